@@ -1,0 +1,176 @@
+#include "NotificationBus.h"
+#include "gui/tray/DesktopNotifications.h"
+#include "gui/tray/Tray.h"
+
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+
+class ClosedListener : public QObject
+{
+    Q_OBJECT
+public:
+    int count = 0;
+public Q_SLOTS:
+    void closed(uint, uint) { ++count; }
+};
+
+// The tray's alarm balloon as notifications of a real notification service: a service object
+// registered by this test on a private session bus (dbus-daemon).
+class TestDesktopNotifications : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(bus_.start());
+        service_ = std::make_unique<FakeNotificationService>(bus_.address());
+        QVERIFY(service_->registerService());
+        // The program's session bus is the private one.
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            DesktopNotifications::kService));
+    }
+
+    void init()
+    {
+        service_->received.clear();
+        service_->failNext = false;
+        QVERIFY(service_->registerService());
+        window_ = std::make_unique<QWidget>();
+        tray_ = new Tray(window_.get(), true);
+    }
+
+    void cleanup() { window_.reset(); }
+
+    void aBalloonIsANotificationThatStays()
+    {
+        tray_->showAlarmBalloon(
+            QStringLiteral("Quillbox A L A R M"),
+            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\nMilk\r\n"), false);
+        QTRY_COMPARE(service_->received.size(), 1);
+        const auto& n = service_->received.first();
+        QCOMPARE(n.appName, QStringLiteral("Quillbox"));
+        QCOMPARE(n.summary, QStringLiteral("Quillbox A L A R M"));
+        QCOMPARE(n.body, QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\nMilk\r\n"));
+        QCOMPARE(n.replacesId, 0u);
+        QCOMPARE(n.expireTimeout, 0);
+        QVERIFY(n.actions.size() >= 2);
+        QCOMPARE(n.actions.first(), QStringLiteral("default"));
+
+        // The tray icon's picture goes along.
+        const ImageHint image = FakeNotificationService::imageHint(n.hints);
+        const QImage icon = tray_->icon()->icon().pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(image.width, icon.width());
+        QCOMPARE(image.height, icon.height());
+        QVERIFY(image.hasAlpha);
+        QCOMPARE(image.bitsPerSample, 8);
+        QCOMPARE(image.channels, 4);
+        QCOMPARE(image.data.size(), qsizetype(image.rowStride) * image.height);
+        const QImage expected = icon.convertToFormat(QImage::Format_RGBA8888);
+        QCOMPARE(image.data, QByteArray(reinterpret_cast<const char*>(expected.constBits()),
+                                        expected.sizeInBytes()));
+    }
+
+    void balloonsOfOnePassReplaceEachOther()
+    {
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("A"), false);
+        QTRY_COMPARE(service_->received.size(), 1);
+        const uint first = service_->received[0].id;
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("AB"), true);
+        QTRY_COMPARE(service_->received.size(), 2);
+        QCOMPARE(service_->received[1].replacesId, first);
+        QCOMPARE(service_->received[1].id, first);
+
+        // Balloons given while the previous call is on its way: the newest replaces it.
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("ABC"), true);
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("ABCD"), true);
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("ABCDE"), true);
+        QTRY_VERIFY(!service_->received.isEmpty() &&
+                    service_->received.last().body == QStringLiteral("ABCDE"));
+        for (qsizetype i = 2; i < service_->received.size(); ++i)
+            QCOMPARE(service_->received[i].replacesId, first);
+
+        // The next pass starts a notification of its own and leaves this one standing.
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("X"), false);
+        QTRY_COMPARE(service_->received.last().body, QStringLiteral("X"));
+        QCOMPARE(service_->received.last().replacesId, 0u);
+        QVERIFY(service_->received.last().id != first);
+    }
+
+    void aClosedNotificationIsNotReplacedButShownAgain()
+    {
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("A"), false);
+        QTRY_COMPARE(service_->received.size(), 1);
+        // A listener of our own sees the close in the same dispatch as the tray.
+        ClosedListener listener;
+        QDBusConnection::sessionBus().connect(
+            DesktopNotifications::kService, DesktopNotifications::kPath,
+            DesktopNotifications::kInterface, QStringLiteral("NotificationClosed"), &listener,
+            SLOT(closed(uint, uint)));
+        service_->closeByUser(service_->received[0].id);
+        QTRY_COMPARE(listener.count, 1);
+        QCoreApplication::processEvents();
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("AB"), true);
+        QTRY_COMPARE(service_->received.size(), 2);
+        QCOMPARE(service_->received[1].replacesId, 0u);
+        QVERIFY(service_->received[1].id != service_->received[0].id);
+    }
+
+    void aClickOnTheNotificationIsTheBalloonClick()
+    {
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("A"), false);
+        QTRY_COMPARE(service_->received.size(), 1);
+        const uint id = service_->received[0].id;
+        QSignalSpy clicked(tray_, &Tray::balloonClicked);
+        // Another action, and a click on somebody else's notification, are not ours to answer;
+        // the click that follows them on the bus shows when they have been seen.
+        service_->invokeAction(id, QStringLiteral("other"));
+        service_->invokeAction(id + 1000, QStringLiteral("default"));
+        service_->invokeAction(id, QStringLiteral("default"));
+        QTRY_COMPARE(clicked.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void withoutTheServiceTheTrayBalloonIsUsed()
+    {
+        service_->unregisterService();
+        DesktopNotifications probe(QDBusConnection::sessionBus());
+        QTRY_VERIFY(!probe.isServiceAvailable());
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("A"), false);
+        // A pass that goes on once the service is back starts a notification of its own.
+        QVERIFY(service_->registerService());
+        QVERIFY(probe.isServiceAvailable());
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("AB"), true);
+        QTRY_COMPARE(service_->received.size(), 1);
+        QCOMPARE(service_->received[0].body, QStringLiteral("AB"));
+        QCOMPARE(service_->received[0].replacesId, 0u);
+    }
+
+    void aRefusedNotificationFallsBackAndTheNextStandsAlone()
+    {
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("A"), false);
+        QTRY_COMPARE(service_->received.size(), 1);
+        service_->failNext = true;
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("X"), false);
+        QTRY_VERIFY(!service_->failNext);
+        tray_->showAlarmBalloon(QStringLiteral("T"), QStringLiteral("XY"), true);
+        QTRY_COMPARE(service_->received.size(), 2);
+        // Not a replacement of the first pass's notification.
+        QCOMPARE(service_->received[1].body, QStringLiteral("XY"));
+        QCOMPARE(service_->received[1].replacesId, 0u);
+    }
+
+private:
+    PrivateSessionBus bus_;
+    std::unique_ptr<FakeNotificationService> service_;
+    std::unique_ptr<QWidget> window_;
+    Tray* tray_ = nullptr;
+};
+
+QTEST_MAIN(TestDesktopNotifications)
+#include "TestDesktopNotifications.moc"
