@@ -4,6 +4,7 @@
 #include "gui/platform/Icons.h"
 #include "gui/tray/AlarmWindow.h"
 #include "gui/tray/DesktopNotifications.h"
+#include "gui/tray/StatusNotifierItem.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -32,9 +33,25 @@ Tray::Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe)
     icon_->setContextMenu(menu_);
     clock_.start();
     connect(icon_, &QSystemTrayIcon::activated, this, &Tray::activated);
-    if (hosted_) {
+
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    item_ = new StatusNotifierItem(bus, menu_, this);
+    item_->setIcon(icons::trayIcon());
+    item_->setAttentionIcon(icons::trayAttentionIcon());
+    item_->setToolTip(icon_->toolTip());
+    connect(item_, &StatusNotifierItem::activated, this,
+            [this] { activated(QSystemTrayIcon::Trigger); });
+    // For panels that leave the menu to the program.
+    connect(item_, &StatusNotifierItem::contextMenuRequested, this,
+            [this](const QPoint& where) { menu_->popup(where); });
+
+    if (StatusNotifierItem::watcherPresent(bus) && item_->show()) {
+        usesItem_ = true;
+        hosted_ = true;
+    } else if (hosted_) {
         icon_->show();
     } else {
+        connect(item_, &StatusNotifierItem::hostArrived, this, &Tray::statusNotifierHostArrived);
         if (!hostProbe_)
             hostProbe_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
         hostPoll_ = new QTimer(this);
@@ -54,10 +71,27 @@ void Tray::lookForHost()
 {
     if (!hostProbe_())
         return;
+    if (hosted_)
+        return;
     // Once shown, the icon docks again by itself should the tray go and come back.
-    hostPoll_->stop();
-    hosted_ = true;
     icon_->show();
+    hostCame();
+}
+
+void Tray::statusNotifierHostArrived()
+{
+    if (hosted_ || !item_->show())
+        return;
+    // The item registers again by itself whenever the panel comes back.
+    usesItem_ = true;
+    hostCame();
+}
+
+void Tray::hostCame()
+{
+    hostPoll_->stop();
+    disconnect(item_, &StatusNotifierItem::hostArrived, this, &Tray::statusNotifierHostArrived);
+    hosted_ = true;
     emit hostArrived();
 }
 
@@ -106,9 +140,12 @@ void Tray::showRunningAlarms(const QStringList& titles)
     if (attention != attention_) {
         attention_ = attention;
         icon_->setIcon(attention ? icons::trayAttentionIcon() : icons::trayIcon());
+        // A status-notifier panel draws the attention picture by itself for the status.
+        item_->setNeedsAttention(attention);
     }
     if (titles != runningTitles_) {
         runningTitles_ = titles;
         icon_->setToolTip(tray_tooltip::text(titles));
+        item_->setToolTip(icon_->toolTip());
     }
 }

@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class QWidget;
+class StatusNotifierItem;
 
 class Tray : public QObject
 {
@@ -28,14 +29,21 @@ public:
     // How often a tray is looked for while the desktop has none.
     static constexpr std::chrono::milliseconds kHostPollInterval{2000};
 
-    // menuParent owns the menu (a QMenu needs a widget parent to follow its look). hosted: the
-    // desktop has a tray now, and the icon is shown in it. Without one the tray is looked for
-    // every kHostPollInterval with hostProbe (by default whether Qt finds a system tray), and
-    // the icon is shown when one comes: a panel often starts after the programs of a login.
+    // menuParent owns the menu (a QMenu needs a widget parent to follow its look). With a
+    // status-notifier watcher on the session bus the icon is a status-notifier item of our own;
+    // else, hosted: the desktop has an XEmbed tray now, and the icon is shown in it. Without
+    // either a tray is looked for: an XEmbed tray every kHostPollInterval with hostProbe (by
+    // default whether Qt finds a system tray), a watcher with a host as the bus announces it,
+    // and the icon is shown in whichever comes first: a panel often starts after the programs
+    // of a login.
     Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe = {});
     ~Tray() override;
 
+    // The icon in an XEmbed tray (Qt's); it holds the picture and tooltip either way.
     QSystemTrayIcon* icon() const { return icon_; }
+    // The icon as a status-notifier item; shown on the bus when the desktop's tray is one.
+    StatusNotifierItem* statusNotifierItem() const { return item_; }
+    bool usesStatusNotifierItem() const { return usesItem_; }
     QMenu* menu() const { return menu_; }
     QAction* openAction() const { return open_; }
     QAction* newNoteAction() const { return newNote_; }
@@ -73,8 +81,12 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
     void showAlarmWindow(const QString& title, const QString& text);
     void lookForHost();
+    void statusNotifierHostArrived();
+    void hostCame();
 
     QSystemTrayIcon* icon_ = nullptr;
+    StatusNotifierItem* item_ = nullptr;
+    bool usesItem_ = false;
     QMenu* menu_ = nullptr;
     QAction* open_ = nullptr;
     QAction* newNote_ = nullptr;

@@ -1,0 +1,304 @@
+#include "NotificationBus.h"
+#include "gui/platform/Icons.h"
+#include "gui/tray/DBusMenuExporter.h"
+#include "gui/tray/StatusNotifierItem.h"
+#include "gui/tray/Tray.h"
+
+#include <QAction>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtEndian>
+#include <QtTest>
+#include <memory>
+
+// A panel's StatusNotifierWatcher, on a connection of its own: it records the items that
+// register with it and says whether a host (the panel that draws them) is there.
+class PanelWatcher : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    explicit PanelWatcher(const QString& address)
+        : connection_(QDBusConnection::connectToBus(address, QStringLiteral("panel")))
+    {}
+    ~PanelWatcher() override
+    {
+        leave();
+        QDBusConnection::disconnectFromBus(QStringLiteral("panel"));
+    }
+
+    bool come()
+    {
+        return connection_.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                                          QDBusConnection::ExportAllSlots |
+                                              QDBusConnection::ExportAllSignals |
+                                              QDBusConnection::ExportAllProperties) &&
+               connection_.registerService(StatusNotifierItem::kWatcherService);
+    }
+    void leave()
+    {
+        connection_.unregisterService(StatusNotifierItem::kWatcherService);
+        connection_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+    }
+
+    bool hostRegistered() const { return true; }
+    QStringList items() const { return registered; }
+
+    // What the panel reads and calls, as a panel would: over the bus, from another connection.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+        message.setArguments(arguments);
+        return connection_.call(message, QDBus::BlockWithGui, 5000);
+    }
+    QVariant property(const QString& service, const QString& name)
+    {
+        const QDBusMessage reply =
+            call(service, StatusNotifierItem::kItemPath,
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.kde.StatusNotifierItem"), name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
+    }
+    QDBusConnection& connection() { return connection_; }
+
+    QStringList registered;
+    QStringList statuses; // NewStatus as received
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service) { registered << service; }
+    void RegisterStatusNotifierHost(const QString&) {}
+    void newStatus(const QString& status) { statuses << status; }
+
+Q_SIGNALS:
+    void StatusNotifierHostRegistered();
+
+private:
+    QDBusConnection connection_;
+};
+
+// The tray icon as a status-notifier panel meets it: registered with the panel's watcher,
+// read and clicked over a private session bus (dbus-daemon), as XFCE's or KDE's panel would.
+class TestStatusNotifierItem : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(bus_.start());
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        watcher_ = std::make_unique<PanelWatcher>(bus_.address());
+    }
+
+    void init()
+    {
+        watcher_->registered.clear();
+        watcher_->statuses.clear();
+        QVERIFY(watcher_->come());
+        window_ = std::make_unique<QWidget>();
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        watcher_->leave();
+    }
+
+    // Up before the program, the panel gets an item named and drawn at every size, with the
+    // right byte order.
+    void aPanelThatIsThereGetsTheItem()
+    {
+        Tray tray(window_.get(), true);
+        QVERIFY(tray.usesStatusNotifierItem());
+        QVERIFY(tray.isHosted());
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        const QString item = watcher_->registered.first();
+        QCOMPARE(item, tray.statusNotifierItem()->serviceName());
+
+        QCOMPARE(watcher_->property(item, QStringLiteral("Id")).toString(),
+                 QStringLiteral("Quillbox"));
+        QCOMPARE(watcher_->property(item, QStringLiteral("Title")).toString(),
+                 QStringLiteral("Quillbox"));
+        QCOMPARE(watcher_->property(item, QStringLiteral("Status")).toString(),
+                 QStringLiteral("Active"));
+        QCOMPARE(watcher_->property(item, QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
+                 StatusNotifierItem::kMenuPath);
+        const auto toolTip =
+            qdbus_cast<StatusNotifierToolTip>(watcher_->property(item, QStringLiteral("ToolTip")));
+        QCOMPARE(toolTip.title, QStringLiteral("Quillbox"));
+
+        const auto pictures = qdbus_cast<StatusNotifierPixmaps>(
+            watcher_->property(item, QStringLiteral("IconPixmap")));
+        for (const int size : icons::kTrayIconSizes) {
+            for (const int side : {size, 2 * size}) {
+                const auto found =
+                    std::find_if(pictures.begin(), pictures.end(),
+                                 [side](const StatusNotifierPixmap& p) { return p.width == side; });
+                QVERIFY2(found != pictures.end(), qPrintable(QString::number(side)));
+                QCOMPARE(found->height, side);
+                QCOMPARE(found->bytes.size(), qsizetype(side) * side * 4);
+                // Each pixel is ARGB as a big-endian number.
+                const QImage drawn =
+                    icons::applicationIcon(side).convertToFormat(QImage::Format_ARGB32);
+                const auto* bytes = reinterpret_cast<const uchar*>(found->bytes.constData());
+                for (const QPoint at : {QPoint(side / 2, side / 2), QPoint(side / 3, side / 4)}) {
+                    const int offset = (at.y() * side + at.x()) * 4;
+                    QCOMPARE(qFromBigEndian<quint32>(bytes + offset), drawn.pixel(at));
+                }
+            }
+        }
+    }
+
+    // A running alarm turns the item's status to NeedsAttention, with the note and the red
+    // clock as its attention picture and the alarms' titles in its tooltip, and back.
+    void runningAlarmsAskForAttention()
+    {
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        const QString item = watcher_->registered.first();
+        QVERIFY(watcher_->connection().connect(
+            item, StatusNotifierItem::kItemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+            QStringLiteral("NewStatus"), watcher_.get(), SLOT(newStatus(QString))));
+
+        tray.showRunningAlarms({QStringLiteral("Milk"), QStringLiteral("Bread")});
+        QTRY_COMPARE(watcher_->statuses, QStringList{QStringLiteral("NeedsAttention")});
+        QCOMPARE(watcher_->property(item, QStringLiteral("Status")).toString(),
+                 QStringLiteral("NeedsAttention"));
+        const auto toolTip =
+            qdbus_cast<StatusNotifierToolTip>(watcher_->property(item, QStringLiteral("ToolTip")));
+        QCOMPARE(toolTip.title, QStringLiteral("Quillbox - alarms running"));
+        QCOMPARE(toolTip.text, QStringLiteral("Milk\nBread"));
+        const auto pictures = qdbus_cast<StatusNotifierPixmaps>(
+            watcher_->property(item, QStringLiteral("AttentionIconPixmap")));
+        const auto picture22 =
+            std::find_if(pictures.begin(), pictures.end(),
+                         [](const StatusNotifierPixmap& p) { return p.width == 22; });
+        QVERIFY(picture22 != pictures.end());
+        const QImage attention = icons::attentionImage(22).convertToFormat(QImage::Format_ARGB32);
+        QImage decoded(22, 22, QImage::Format_ARGB32);
+        for (int y = 0; y < 22; ++y) {
+            for (int x = 0; x < 22; ++x) {
+                decoded.setPixel(x, y,
+                                 qFromBigEndian<quint32>(
+                                     reinterpret_cast<const uchar*>(picture22->bytes.constData()) +
+                                     (y * 22 + x) * 4));
+            }
+        }
+        QCOMPARE(decoded, attention);
+
+        tray.showRunningAlarms({});
+        QTRY_COMPARE(watcher_->statuses.size(), 2);
+        QCOMPARE(watcher_->statuses.last(), QStringLiteral("Active"));
+        QCOMPARE(
+            qdbus_cast<StatusNotifierToolTip>(watcher_->property(item, QStringLiteral("ToolTip")))
+                .title,
+            QStringLiteral("Quillbox"));
+    }
+
+    // The panel's clicks: Activate is the click, two at once a double click that counts once;
+    // the menu's entries are read and clicked over the menu protocol.
+    void thePanelsClicksAndMenu()
+    {
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        const QString item = watcher_->registered.first();
+        QSignalSpy clicked(&tray, &Tray::clicked);
+        const auto activate = [&] {
+            return watcher_->call(item, StatusNotifierItem::kItemPath,
+                                  QStringLiteral("org.kde.StatusNotifierItem"),
+                                  QStringLiteral("Activate"), {0, 0});
+        };
+        QCOMPARE(activate().type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(activate().type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(clicked.size(), 1);
+
+        const QDBusMessage layoutReply = watcher_->call(
+            item, StatusNotifierItem::kMenuPath, QStringLiteral("com.canonical.dbusmenu"),
+            QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        QCOMPARE(layoutReply.type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(layoutReply.signature(), QStringLiteral("u(ia{sv}av)"));
+        const auto layout = qdbus_cast<DBusMenuLayoutItem>(layoutReply.arguments().at(1));
+        QStringList entries;
+        int newNoteId = -1;
+        for (const DBusMenuLayoutItem& entry : layout.children) {
+            entries << entry.properties
+                           .value(QStringLiteral("label"),
+                                  entry.properties.value(QStringLiteral("type")))
+                           .toString();
+            if (entry.properties.value(QStringLiteral("label")) == QStringLiteral("New note"))
+                newNoteId = entry.id;
+        }
+        QCOMPARE(entries, (QStringList{QStringLiteral("Open"), QStringLiteral("New note"),
+                                       QStringLiteral("separator"), QStringLiteral("Close")}));
+
+        QSignalSpy newNote(tray.newNoteAction(), &QAction::triggered);
+        QSignalSpy closed(tray.closeAction(), &QAction::triggered);
+        QCOMPARE(watcher_
+                     ->call(item, StatusNotifierItem::kMenuPath,
+                            QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+                            {newNoteId, QStringLiteral("clicked"),
+                             QVariant::fromValue(QDBusVariant(0)), 0u})
+                     .type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(newNote.size(), 1);
+        // Hovering is no click, and a disabled entry does nothing.
+        watcher_->call(
+            item, StatusNotifierItem::kMenuPath, QStringLiteral("com.canonical.dbusmenu"),
+            QStringLiteral("Event"),
+            {newNoteId, QStringLiteral("hovered"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        tray.closeAction()->setEnabled(false);
+        watcher_->call(item, StatusNotifierItem::kMenuPath,
+                       QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+                       {int(layout.children.size()), QStringLiteral("clicked"),
+                        QVariant::fromValue(QDBusVariant(0)), 0u});
+        QTest::qWait(100);
+        QCOMPARE(newNote.size(), 1);
+        QCOMPARE(closed.size(), 0);
+    }
+
+    // A panel that comes after the program, or goes and comes back: the item registers with
+    // it within the poll's time, and the tray counts as there from then on.
+    void aPanelThatComesLaterGetsTheItem()
+    {
+        watcher_->leave();
+        // Owned by the window, which goes with the program below.
+        auto* tray = new Tray(window_.get(), false, [] { return false; });
+        QVERIFY(!tray->isHosted());
+        QSignalSpy arrived(tray, &Tray::hostArrived);
+        QTest::qWait(300);
+        QVERIFY(watcher_->come());
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 2000);
+        QVERIFY(tray->isHosted());
+        QVERIFY(tray->usesStatusNotifierItem());
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+
+        watcher_->leave();
+        watcher_->registered.clear();
+        QVERIFY(watcher_->come());
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        QCOMPARE(arrived.size(), 1);
+
+        // Gone with the program: the name leaves the bus, and the panel drops the icon.
+        const QString item = watcher_->registered.first();
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(item));
+        window_.reset();
+        QVERIFY(!watcher_->connection().interface()->isServiceRegistered(item));
+    }
+
+private:
+    PrivateSessionBus bus_;
+    std::unique_ptr<PanelWatcher> watcher_;
+    std::unique_ptr<QWidget> window_;
+};
+
+QTEST_MAIN(TestStatusNotifierItem)
+#include "TestStatusNotifierItem.moc"
