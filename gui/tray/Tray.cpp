@@ -140,7 +140,11 @@ void Tray::showRunningAlarms(const QStringList& titles)
     if (attention != attention_) {
         attention_ = attention;
         icon_->setIcon(attention ? icons::trayAttentionIcon() : icons::trayIcon());
-        // A status-notifier panel draws the attention picture by itself for the status.
+        // A status-notifier panel is told both ways: by the status, for panels that draw the
+        // attention picture for it, and by the picture itself, for those that do not. XFCE's
+        // panel, told by the status alone, kept the attention picture after the status went
+        // back.
+        item_->setIcon(icon_->icon());
         item_->setNeedsAttention(attention);
     }
     if (titles != runningTitles_) {

@@ -280,6 +280,22 @@ class TestDesktop : public QObject
     // Longer than the toolkit's double-click time (400 ms unless the desktop says otherwise).
     static constexpr int kPastDoubleClick = 800;
 
+    // Whether XFCE's panel is drawn and stays as it is for a second: its strip along the top
+    // edge is no longer black, and two looks a second apart see the same.
+    static bool panelSettled(const XDesktop& desktop)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            const QImage before = desktop.grabScreen().copy(0, 0, 1280, 32);
+            QTest::qWait(1000);
+            const QImage after = desktop.grabScreen().copy(0, 0, 1280, 32);
+            if (!after.isNull() && after == before && after.pixel(0, 0) != qRgb(0, 0, 0))
+                return true;
+        }
+        return false;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -918,6 +934,51 @@ private Q_SLOTS:
         finish(*app);
     }
 
+    // On XFCE's panel an alarm that starts running (here set by another program) turns the
+    // item's status to NeedsAttention and the panel draws the attention picture in place of
+    // the plain one; switched off again, the item and the panel are as before.
+    void aRunningAlarmAsksForAttentionOnAStatusNotifierPanel()
+    {
+        startDesktop(XDesktop::Options{false, true});
+        if (!desktop_->isReady() || !desktop_->startStatusNotifierPanel())
+            QSKIP(qPrintable(desktop_->whyNot()));
+        auto app = install();
+        QVERIFY(execute(*app, QStringLiteral("INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, "
+                                             "Alarm, AlarmRodzaj, AlarmData, AlarmGodzina) "
+                                             "VALUES (7, 'Milk', '', '2024.05.01 09:00:00', 0, 1, "
+                                             "'2024.05.01', '08:30')")));
+        start(*app, *desktop_);
+        QStringList items;
+        QTRY_VERIFY_WITH_TIMEOUT((items = desktop_->statusNotifierItems()).size() == 1, 20000);
+        const QString item = items.first();
+        QCOMPARE(desktop_->statusNotifierProperty(item, QStringLiteral("Title")),
+                 QStringLiteral("Quillbox"));
+        QCOMPARE(desktop_->statusNotifierProperty(item, QStringLiteral("Status")),
+                 QStringLiteral("Active"));
+        // The panel along the top edge, as the X server shows it.
+        const auto panel = [&] { return desktop_->grabScreen().copy(0, 0, 1280, 32); };
+        QVERIFY(panelSettled(*desktop_));
+        const QImage plain = panel();
+
+        const auto setAlarm = [&](int state) {
+            return execute(
+                       *app,
+                       QStringLiteral("UPDATE NOTATKI SET Alarm = %1 WHERE ID = 7").arg(state)) &&
+                   execute(*app, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT "
+                                                "'quillbox_notes'; END"));
+        };
+        QVERIFY(setAlarm(1));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_->statusNotifierProperty(item, QStringLiteral("Status")),
+                                  QStringLiteral("NeedsAttention"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel() != plain, 10000);
+
+        QVERIFY(setAlarm(0));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_->statusNotifierProperty(item, QStringLiteral("Status")),
+                                  QStringLiteral("Active"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel() == plain, 10000);
+        finish(*app);
+    }
+
     // The panel's menu over the menu protocol: New note opens the editor, Close ends the
     // program.
     void aStatusNotifierMenuRunsItsCommands()
@@ -974,7 +1035,10 @@ private Q_SLOTS:
             desktop_->statusNotifierItems().size() == 1 ||
                 (icon = desktop_->waitForTrayIcon(QStringLiteral("quillbox"), 0)) != 0,
             5000);
-        // The panel settles (its strut moves the windows once) before the window is closed.
+        // The panel settles before the window is closed: the item can be there before the panel
+        // has taken its strip of the screen, which moves the windows once (and, for a moment,
+        // the focus).
+        QVERIFY(panelSettled(*desktop_));
         QTest::qWait(kPastDoubleClick);
         // Started together, the program may have found the panel at start and kept its
         // window hidden: the icon shows it.

@@ -3,8 +3,8 @@
 #include "support/BareSessionBus.h"
 #include "support/XwdImage.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -254,6 +254,22 @@ bool XDesktop::activateStatusNotifierItem(const QString& item) const
                 .isNull();
 }
 
+QString XDesktop::statusNotifierProperty(const QString& item, const QString& name) const
+{
+    const qsizetype slash = item.indexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return {};
+    const QString reply = run(QStringLiteral("dbus-send"),
+                              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                               QStringLiteral("--dest=") + item.left(slash), item.mid(slash),
+                               QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                               QStringLiteral("string:org.kde.StatusNotifierItem"),
+                               QStringLiteral("string:") + name});
+    const QRegularExpressionMatch value =
+        QRegularExpression(QStringLiteral("variant\\s+string \"([^\"]*)\"")).match(reply);
+    return value.hasMatch() ? value.captured(1) : QString();
+}
+
 bool XDesktop::clickStatusNotifierMenu(const QString& item, const QString& label) const
 {
     const qsizetype slash = item.indexOf(QLatin1Char('/'));
@@ -498,10 +514,19 @@ quint32 XDesktop::waitForTrayIcon(const QString& windowClass, int timeoutMs) con
 
 QImage XDesktop::grab(quint32 window) const
 {
+    return readWindow({QStringLiteral("-id"), QString::number(window)});
+}
+
+QImage XDesktop::grabScreen() const
+{
+    return readWindow({QStringLiteral("-root")});
+}
+
+QImage XDesktop::readWindow(const QStringList& which) const
+{
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(QStringLiteral("xwd"),
-                  {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
+    process.start(QStringLiteral("xwd"), QStringList{QStringLiteral("-silent")} + which);
     if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return {};

@@ -54,6 +54,9 @@ public:
     QStringList statusNotifierItems() const;
     // What the panel sends for a click on an item (bus name and path, as listed above).
     bool activateStatusNotifierItem(const QString& item) const;
+    // A string property of the item ("Status", "Title", ...) as the panel reads it; empty
+    // when it cannot be read.
+    QString statusNotifierProperty(const QString& item, const QString& name) const;
     // What the panel sends for a click on the entry of the item's menu labelled so: the
     // menu's layout is read and the entry's click sent over the menu protocol (dbusmenu), as
     // the panel does. False when the item has no such entry.
@@ -84,6 +87,8 @@ public:
     quint32 waitForTrayIcon(const QString& windowClass, int timeoutMs = 30000) const;
     // What the X server shows in the window now, read with xwd; a null image when it cannot.
     QImage grab(quint32 window) const;
+    // The whole screen as the X server shows it now.
+    QImage grabScreen() const;
     // A click in the middle of a window: button 1 is the left one, 3 the right one.
     bool click(quint32 window, int button = 1) const;
 
@@ -92,6 +97,7 @@ public:
     QString notificationTraffic() const;
 
 private:
+    QImage readWindow(const QStringList& which) const;
     bool startPart(const QString& name, const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& environment = {});
     bool waitFor(const std::function<bool()>& condition, int timeoutMs) const;

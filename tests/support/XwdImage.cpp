@@ -33,7 +33,8 @@ enum Field
 constexpr quint32 kVersion = 7;
 constexpr quint32 kZPixmap = 2;
 constexpr quint32 kTrueColor = 4;
-constexpr int kColorSize = 12; // one colormap entry: pixel, red, green, blue, flags, pad
+constexpr quint32 kDirectColor = 5; // a root window's visual may be one, with identity ramps
+constexpr int kColorSize = 12;      // one colormap entry: pixel, red, green, blue, flags, pad
 
 int shiftOf(quint32 mask)
 {
@@ -55,14 +56,22 @@ QImage readXwd(const QByteArray& dump)
     for (int i = 0; i < FieldCount; ++i)
         header[i] = qFromBigEndian<quint32>(dump.constData() + i * 4);
     if (header[FileVersion] != kVersion || header[PixmapFormat] != kZPixmap ||
-        header[VisualClass] != kTrueColor || header[BitsPerPixel] != 32 ||
+        (header[VisualClass] != kTrueColor && header[VisualClass] != kDirectColor) ||
+        (header[BitsPerPixel] != 32 && header[BitsPerPixel] != 24) ||
         (header[PixmapDepth] != 24 && header[PixmapDepth] != 32))
         return {};
     const qint64 width = header[PixmapWidth];
     const qint64 height = header[PixmapHeight];
     const qint64 stride = header[BytesPerLine];
     const qint64 offset = qint64(header[HeaderSize]) + qint64(header[ColorCount]) * kColorSize;
-    if (width <= 0 || height <= 0 || stride < width * 4 || offset + stride * height > dump.size())
+    // A root window's dump may say 24 bits per pixel and still keep four bytes for each: the
+    // line length tells.
+    const int bytesPerPixel =
+        header[BitsPerPixel] == 24 && qint64(header[BytesPerLine]) < qint64(header[PixmapWidth]) * 4
+            ? 3
+            : 4;
+    if (width <= 0 || height <= 0 || stride < width * bytesPerPixel ||
+        offset + stride * height > dump.size())
         return {};
 
     const quint32 masks[3] = {header[RedMask], header[GreenMask], header[BlueMask]};
@@ -72,8 +81,10 @@ QImage readXwd(const QByteArray& dump)
         const char* line = dump.constData() + offset + y * stride;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (qint64 x = 0; x < width; ++x) {
-            const quint32 pixel = bigEndianPixels ? qFromBigEndian<quint32>(line + x * 4)
-                                                  : qFromLittleEndian<quint32>(line + x * 4);
+            const auto* bytes = reinterpret_cast<const uchar*>(line + x * bytesPerPixel);
+            quint32 pixel = 0;
+            for (int b = 0; b < bytesPerPixel; ++b)
+                pixel |= quint32(bytes[bigEndianPixels ? bytesPerPixel - 1 - b : b]) << (8 * b);
             int channel[3];
             for (int c = 0; c < 3; ++c)
                 channel[c] = int((pixel & masks[c]) >> shiftOf(masks[c])) & 0xff;
