@@ -3,8 +3,8 @@
 #include "support/BareSessionBus.h"
 #include "support/XwdImage.h"
 
-#include <QDebug>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -22,7 +22,7 @@ XDesktop::XDesktop(Options options)
             return;
         }
     }
-    server_ = std::make_unique<XvfbServer>();
+    server_ = std::make_unique<XvfbServer>(options.screen);
     if (!server_->isRunning()) {
         whyNot_ = server_->failure();
         return;
