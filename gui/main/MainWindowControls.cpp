@@ -7,6 +7,7 @@
 #include "gui/platform/AnchorLayout.h"
 #include "gui/platform/FontScale.h"
 #include "gui/platform/Icons.h"
+#include "gui/platform/PictureLabel.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -64,9 +65,8 @@ void MainWindowControls::setUpClientArea(QMainWindow* window, QAbstractItemModel
     SBDodaj->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(SBDodaj, QRect(6, 504, 25, 25), E::Left | E::Bottom);
 
-    auto* trashDisabled = new QLabel(client);
+    auto* trashDisabled = new PictureLabel(icons::trashDisabled(), QSize(22, 22), client);
     trashDisabled->setObjectName(QStringLiteral("ImageKoszDisabled"));
-    trashDisabled->setPixmap(icons::trashDisabled());
     trashDisabled->setAlignment(Qt::AlignCenter);
     layout->addWidget(trashDisabled, QRect(34, 505, 25, 24), E::Left | E::Bottom);
 
@@ -79,9 +79,8 @@ void MainWindowControls::setUpClientArea(QMainWindow* window, QAbstractItemModel
     SBUsun->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(SBUsun, QRect(34, 504, 25, 25), E::Left | E::Bottom);
 
-    auto* magnifier = new QLabel(client);
+    auto* magnifier = new PictureLabel(icons::magnifier(), QSize(13, 16), client);
     magnifier->setObjectName(QStringLiteral("Image1"));
-    magnifier->setPixmap(icons::magnifier());
     magnifier->setAccessibleName(QStringLiteral("Magnifier"));
     layout->addWidget(magnifier, QRect(81, 509, 13, 16), E::Left | E::Bottom);
 

@@ -21,7 +21,7 @@ const QColor kOddRowColour{237, 247, 248};
 NoteListModel::NoteListModel(QObject* parent) : QAbstractTableModel(parent)
 {
     for (int i = 0; i < int(images_.size()); ++i)
-        images_[std::size_t(i)] = QIcon(icons::noteImage(i));
+        images_[std::size_t(i)] = icons::noteIcon(i);
 }
 
 void NoteListModel::setRows(NoteRows&& rows)

@@ -16,6 +16,7 @@
 #include "gui/platform/FontScale.h"
 #include "gui/platform/Icons.h"
 #include "gui/platform/Look.h"
+#include "gui/platform/PictureLabel.h"
 #include "gui/platform/PlainMessage.h"
 
 #include <QAction>
@@ -96,9 +97,8 @@ void TFormNotatka::buildControls()
     layout->addWidget(Tytul, QRect(8, 23, 142, 19));
     Label1->setBuddy(Tytul);
 
-    pAlarm = new QLabel(this);
+    pAlarm = new PictureLabel(icons::alarmSign(), QSize(17, 18), this);
     pAlarm->setObjectName(QStringLiteral("pAlarm"));
-    pAlarm->setPixmap(icons::alarmSign());
     pAlarm->setAccessibleName(QStringLiteral("Alarm sign"));
     layout->addWidget(pAlarm, QRect(168, 22, 17, 18));
 

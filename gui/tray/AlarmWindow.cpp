@@ -1,7 +1,9 @@
 #include "gui/tray/AlarmWindow.h"
 
+#include "gui/platform/FontScale.h"
 #include "gui/platform/Icons.h"
 #include "gui/platform/Look.h"
+#include "gui/platform/PictureLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -23,10 +26,13 @@ AlarmWindow::AlarmWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("AlarmWindow"));
     look::applyWindowLook(this);
+    // A larger font than designed makes the picture and the text's column larger alike.
+    const qreal scale = font_scale::factor(this);
+    const QSize pictureSize = font_scale::scaled(QSize(kPictureSize, kPictureSize), scale);
 
-    auto* picture = new QLabel(this);
+    auto* picture =
+        new PictureLabel(icons::attentionPicture(pictureSize.width()), pictureSize, this);
     picture->setObjectName(QStringLiteral("AlarmPicture"));
-    picture->setPixmap(QPixmap::fromImage(icons::attentionImage(kPictureSize)));
     picture->setAccessibleName(QStringLiteral("Alarm"));
     picture->setAlignment(Qt::AlignTop);
 
@@ -35,7 +41,7 @@ AlarmWindow::AlarmWindow(QWidget* parent)
     // Titles are shown as typed, never as markup.
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
-    text_->setMinimumWidth(kTextWidth);
+    text_->setMinimumWidth(font_scale::scaled(QSize(kTextWidth, 0), scale).width());
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     open_ = new QPushButton(QStringLiteral("Open"), this);
@@ -52,6 +58,15 @@ AlarmWindow::AlarmWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row, 1);
     layout->addLayout(buttons);
+    if (scale > 1.0) {
+        // The style's margins and gaps, grown with the rest.
+        const auto grow = [scale](int pixels) { return int(std::lround(pixels * scale)); };
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(grow(margins.left()), grow(margins.top()), grow(margins.right()),
+                                   grow(margins.bottom()));
+        for (QBoxLayout* box : std::initializer_list<QBoxLayout*>{layout, row, buttons})
+            box->setSpacing(grow(box->spacing()));
+    }
     open_->setFocus();
 }
 

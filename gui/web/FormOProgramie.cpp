@@ -4,6 +4,7 @@
 #include "gui/platform/AnchorLayout.h"
 #include "gui/platform/FixedDialog.h"
 #include "gui/platform/Icons.h"
+#include "gui/platform/PictureLabel.h"
 #include "gui/web/LinkButton.h"
 
 #include <QAction>
@@ -29,9 +30,8 @@ QFrame* whiteBox(QWidget* parent, const char* name)
 // One of the list pictures; shows says what it shows, for a screen reader.
 QLabel* picture(QWidget* parent, const char* name, int image, const QString& shows)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PictureLabel(icons::noteIcon(image), icons::kNoteImageSize, parent);
     label->setObjectName(QLatin1String(name));
-    label->setPixmap(icons::noteImage(image));
     label->setAccessibleName(shows);
     label->setAlignment(Qt::AlignCenter);
     return label;

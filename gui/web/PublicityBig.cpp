@@ -1,6 +1,7 @@
 #include "gui/web/PublicityBig.h"
 
 #include "gui/platform/AnchorLayout.h"
+#include "gui/platform/FontScale.h"
 #include "gui/platform/Look.h"
 
 #include <QApplication>
@@ -41,7 +42,6 @@ TReklama::TReklama(QUrl page, web::GetLimits probeLimits, QWidget* owner)
     setObjectName(QStringLiteral("Reklama"));
     setWindowTitle(QStringLiteral("Publicity"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kClientSize);
     look::applyWindowLook(this);
 
     // A profile of its own that keeps nothing on disk: the publicity page leaves no cookies or
@@ -51,7 +51,10 @@ TReklama::TReklama(QUrl page, web::GetLimits probeLimits, QWidget* owner)
     network_->setCache(nullptr);
     probes_ = new QObject(this);
 
-    auto* layout = new AnchorLayout(this, kClientSize);
+    const qreal scale = font_scale::factor(this);
+    auto* layout = new AnchorLayout(this, kClientSize, scale);
+    const QSize size = layout->scaledDesignSize();
+    setFixedSize(size);
     using E = AnchorLayout::Edge;
 
     wbPublicityBig = new QWebEngineView(this);
@@ -60,6 +63,9 @@ TReklama::TReklama(QUrl page, web::GetLimits probeLimits, QWidget* owner)
     wbPublicityBig->setContextMenuPolicy(Qt::NoContextMenu);
     auto* browserPage = new PublicityPage(profile_, wbPublicityBig);
     wbPublicityBig->setPage(browserPage);
+    // The page was made for the browser's designed size: it fills the larger one as it did.
+    if (scale > 1.0)
+        browserPage->setZoomFactor(scale);
     layout->addWidget(wbPublicityBig, QRect(8, 8, 503, 393));
 
     auto* bevel = new QFrame(this);
@@ -83,7 +89,7 @@ TReklama::TReklama(QUrl page, web::GetLimits probeLimits, QWidget* owner)
     qApp->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), kClientSize);
+        QRect frame(QPoint(), size);
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }

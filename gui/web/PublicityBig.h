@@ -5,7 +5,8 @@
 // right-button presses from the page, and closes itself as soon as a page or frame it is asked
 // to show is not available: before every navigation a separate request asks the target URL's
 // HTTP status, and anything but 200 (or no status at all) closes the window, as does a failed
-// load. "Close" and the close box close it; closing destroys it.
+// load. "Close" and the close box close it; closing destroys it. A larger font than designed
+// makes the window, its button and the page in it larger alike.
 
 #include "core/web/BoundedGet.h"
 

@@ -1,6 +1,9 @@
 #include "gui/web/Update.h"
 
+#include "gui/platform/AnchorLayout.h"
+#include "gui/platform/FontScale.h"
 #include "gui/web/ClickLabel.h"
+#include "gui/web/LinkButton.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -42,53 +45,59 @@ TfUpdate::TfUpdate(QUrl productSite, QWidget* owner)
     // Only the card is painted: everything around it is see-through, as the white colour key of
     // the layered window was.
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(kSize);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     setFont(font);
+    scale_ = font_scale::factor(this);
+    auto* layout = new AnchorLayout(this, kSize, scale_);
+    setFixedSize(layout->scaledDesignSize());
 
     Label1 = new QLabel(QStringLiteral("New version of Quillbox is available!"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(tahoma10());
     Label1->setWordWrap(true);
     setTextColour(Label1, Qt::red);
-    Label1->setGeometry(23, 23, 221, 20);
+    layout->addWidget(Label1, QRect(23, 23, 221, 20));
 
-    lbGetNewVersion = new ClickLabel(QStringLiteral("Download now..."), this);
+    // A pixel wider on each side than the label it was, for the focus frame, with the letters
+    // where the label drew them.
+    lbGetNewVersion = new LinkButton(QStringLiteral("Download now..."), this);
     lbGetNewVersion->setObjectName(QStringLiteral("lbGetNewVersion"));
+    lbGetNewVersion->setAccessibleDescription(
+        QStringLiteral("Opens the product web site in the browser"));
     lbGetNewVersion->setFont(tahoma10(true, true));
-    setTextColour(lbGetNewVersion, Qt::blue);
-    lbGetNewVersion->setCursor(Qt::PointingHandCursor);
-    lbGetNewVersion->setGeometry(72, 44, 106, 16);
+    layout->addWidget(lbGetNewVersion, QRect(71, 44, 108, 17));
 
     Label2 = new ClickLabel(QStringLiteral("x"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(tahoma10(true));
-    Label2->setGeometry(249, 8, 7, 16);
+    layout->addWidget(Label2, QRect(249, 8, 7, 16));
+    // In place before the notice is shown, as when it was placed by hand.
+    layout->activate();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kFadeInterval);
 
     connect(Timer1, &QTimer::timeout, this, &TfUpdate::Timer1Timer);
-    connect(lbGetNewVersion, &ClickLabel::clicked, this, &TfUpdate::lbGetNewVersionClick);
+    connect(lbGetNewVersion, &LinkButton::clicked, this, &TfUpdate::lbGetNewVersionClick);
     connect(Label2, &ClickLabel::clicked, this, &TfUpdate::Label2Click);
     setAlpha(kInitialAlpha);
 }
 
-QPoint TfUpdate::placement(const QRect& workArea)
+QPoint TfUpdate::placement(const QRect& workArea, QSize size)
 {
     // Measured from the work area's own right and bottom edges, so a taskbar on the left or at
     // the top does not push the card off its corner.
-    return {workArea.x() + workArea.width() - kSize.width() - kMargin,
-            workArea.y() + workArea.height() - kSize.height() - kMargin};
+    return {workArea.x() + workArea.width() - size.width() - kMargin,
+            workArea.y() + workArea.height() - size.height() - kMargin};
 }
 
 void TfUpdate::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(placement(screen->availableGeometry()));
+        move(placement(screen->availableGeometry(), size()));
     raise();
     activateWindow();
     Timer1->start();
@@ -127,6 +136,8 @@ void TfUpdate::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(kCardFill);
-    // A corner ellipse of 17 × 17 pixels.
-    painter.drawRoundedRect(QRectF(kShape1).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+    // A corner ellipse of 17 × 17 pixels at the designed font.
+    const qreal radius = 8.5 * scale_;
+    painter.drawRoundedRect(
+        QRectF(font_scale::scaled(kShape1, scale_)).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }

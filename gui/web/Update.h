@@ -3,13 +3,16 @@
 // TfUpdate: the new-version notice. A light-yellow card with rounded corners that floats,
 // frameless and on top, just inside the bottom-right corner of the desktop's work area and
 // fades in from faint to almost opaque. "Download now..." opens the product web site and
-// closes the notice; "x" closes it. Closing destroys it.
+// closes the notice; it is a link a keyboard (the notice gives it the focus, Enter or Space) and
+// a screen reader reach too. "x" closes the notice. Closing destroys it. A larger font than
+// designed makes the card and everything on it larger alike.
 
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
 
 class ClickLabel;
+class LinkButton;
 class QLabel;
 class QTimer;
 
@@ -29,15 +32,15 @@ public:
 
     // The window's alpha value, 0 to 255.
     int alpha() const { return alpha_; }
-    // Where the notice stands in a work area.
-    static QPoint placement(const QRect& workArea);
+    // Where a notice of the given size stands in a work area.
+    static QPoint placement(const QRect& workArea, QSize size = kSize);
 
     void Timer1Timer();
     void lbGetNewVersionClick();
     void Label2Click();
 
     QLabel* Label1 = nullptr;
-    ClickLabel* lbGetNewVersion = nullptr;
+    LinkButton* lbGetNewVersion = nullptr;
     ClickLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
 
@@ -49,5 +52,7 @@ private:
     void setAlpha(int alpha);
 
     QUrl productSite_;
+    // How much larger than designed the text is drawn (gui/platform/FontScale.h).
+    qreal scale_ = 1.0;
     int alpha_ = kInitialAlpha;
 };

@@ -1,3 +1,4 @@
+#include "core/web/WebAddresses.h"
 #include "gui/access/FormHaslo.h"
 #include "gui/access/FormLogowanie.h"
 #include "gui/main/FormMain.h"
@@ -5,9 +6,13 @@
 #include "gui/notes/FormUsuwanie.h"
 #include "gui/platform/FontScale.h"
 #include "gui/platform/Look.h"
+#include "gui/tray/AlarmWindow.h"
 #include "gui/web/FormOProgramie.h"
+#include "gui/web/PublicityBig.h"
+#include "gui/web/Update.h"
 #include "support/NoteFixture.h"
 #include "support/NoteListDriver.h"
+#include "support/TestHttpServer.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -88,9 +93,14 @@ class TestLargeFonts : public QObject
 
     using Build = std::function<std::unique_ptr<QWidget>(EditorFixture&)>;
 
+    // The publicity page the publicity window shows.
+    TestHttpServer server_;
+
 private Q_SLOTS:
     void initTestCase()
     {
+        server_.answer(QStringLiteral("/app/Quillbox/publicity2/"), 200,
+                       "<html><body><p>Notes that remind you.</p></body></html>");
         QWidget probe;
         probe.setFont(QApplication::font());
         QVERIFY2(font_scale::factor(&probe) >= 1.4,
@@ -136,6 +146,31 @@ private Q_SLOTS:
         QTest::newRow("about") << Build([](EditorFixture&) -> std::unique_ptr<QWidget> {
             return std::make_unique<TFormOProgramie>(QUrl(QStringLiteral("http://site.example/")));
         }) << QSize(456, 196);
+        // The windows that close themselves for good keep their object here: the test
+        // destroys it.
+        QTest::newRow("new-version notice")
+            << Build([](EditorFixture&) -> std::unique_ptr<QWidget> {
+                   auto notice =
+                       std::make_unique<TfUpdate>(QUrl(QStringLiteral("http://site.example/")));
+                   notice->setAttribute(Qt::WA_DeleteOnClose, false);
+                   return notice;
+               })
+            << TfUpdate::kSize;
+        QTest::newRow("publicity") << Build([this](EditorFixture&) -> std::unique_ptr<QWidget> {
+            auto publicity = std::make_unique<TReklama>(web::publicityPageUrl(server_.server()),
+                                                        web::GetLimits{});
+            publicity->setAttribute(Qt::WA_DeleteOnClose, false);
+            return publicity;
+        }) << TReklama::kClientSize;
+        // 396 x 100 at the designed font with this text: the picture, the text's column and the
+        // Open button below.
+        QTest::newRow("alarm window") << Build([](EditorFixture&) -> std::unique_ptr<QWidget> {
+            auto alarm = std::make_unique<AlarmWindow>();
+            alarm->showAlarm(QStringLiteral("Quillbox A L A R M"),
+                             QStringLiteral("2026.12.04 12:45 Take the cake out\r\n"
+                                            "2026.12.02 10:00 Dentist\r\n"));
+            return alarm;
+        }) << QSize(396, 100);
     }
     void textsShowWhole()
     {
@@ -161,6 +196,8 @@ int main(int argc, char** argv)
     // Before the application object: Qt reads them once, when it starts.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", "144");
+    // The publicity window's browser shares its graphics context with the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     look::applyApplicationLook();
     TestLargeFonts test;

@@ -1,8 +1,11 @@
 // Renders every window of the program to a PNG, frame and caption included, for a review of
-// their look: `make screenshots` writes them under build/screenshots/.
+// their look: `make screenshots` writes them under build/screenshots/, and the same windows on
+// a screen scaled by 2 (QT_SCALE_FACTOR=2, every picture and text at twice the pixels) under
+// build/screenshots/2x/.
 //
 // Started without an X display of its own choosing, it starts a private desktop (Xvfb with
-// openbox) and runs itself again there on the xcb platform.
+// openbox) for each scale, a screen of twice the pixels for the scaled one, and runs itself
+// again there on the xcb platform.
 
 #include "core/alarms/CheckAlarms.h"
 #include "core/web/WebAddresses.h"
@@ -154,20 +157,28 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    XDesktop desktop(XDesktop::Options{true, false});
-    if (!desktop.isReady()) {
-        std::fprintf(stderr, "no X desktop to render on: %s\n", qPrintable(desktop.whyNot()));
-        return 1;
+    int failed = 0;
+    for (const int scale : {1, 2}) {
+        XDesktop desktop(XDesktop::Options{true, false, QSize(1280, 1024) * scale});
+        if (!desktop.isReady()) {
+            std::fprintf(stderr, "no X desktop to render on: %s\n", qPrintable(desktop.whyNot()));
+            return 1;
+        }
+        QProcess inside;
+        QProcessEnvironment env = desktop.environment();
+        env.insert(QLatin1String(kInsideDesktop), QStringLiteral("1"));
+        // The browser engine of the publicity window refuses to run as root with its sandbox
+        // on.
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        inside.setProcessEnvironment(env);
+        inside.setProcessChannelMode(QProcess::ForwardedChannels);
+        inside.start(QCoreApplication::applicationFilePath(),
+                     {scale == 1 ? folder : folder + QStringLiteral("/%1x").arg(scale)});
+        if (!inside.waitForFinished(300000))
+            return 1;
+        if (inside.exitStatus() != QProcess::NormalExit || inside.exitCode() != 0)
+            ++failed;
     }
-    QProcess inside;
-    QProcessEnvironment env = desktop.environment();
-    env.insert(QLatin1String(kInsideDesktop), QStringLiteral("1"));
-    // The browser engine of the publicity window refuses to run as root with its sandbox on.
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    inside.setProcessEnvironment(env);
-    inside.setProcessChannelMode(QProcess::ForwardedChannels);
-    inside.start(QCoreApplication::applicationFilePath(), {folder});
-    if (!inside.waitForFinished(300000))
-        return 1;
-    return inside.exitStatus() == QProcess::NormalExit ? inside.exitCode() : 1;
+    return failed == 0 ? 0 : 1;
 }

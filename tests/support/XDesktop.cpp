@@ -22,7 +22,7 @@ XDesktop::XDesktop(Options options)
             return;
         }
     }
-    server_ = std::make_unique<XvfbServer>();
+    server_ = std::make_unique<XvfbServer>(options.screen);
     if (!server_->isRunning()) {
         whyNot_ = server_->failure();
         return;

@@ -27,6 +27,8 @@ public:
         bool tray = true; // trayer, started with the desktop (else see startTray)
         // dunst; without it the bus starts no notification service on demand either
         bool notifications = true;
+        // The screen's size in pixels.
+        QSize screen{1280, 1024};
     };
 
     explicit XDesktop(Options options);

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(QSize screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
@@ -26,7 +26,8 @@ XvfbServer::XvfbServer()
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.start(xvfb,
                   {QStringLiteral("-displayfd"), QString::number(writeEnd),
-                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                   QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ::close(writeEnd);
     QByteArray number;

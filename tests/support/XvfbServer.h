@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 // A private X server (Xvfb) on a display number it picks itself, for the checks that only a
@@ -10,7 +11,8 @@
 class XvfbServer
 {
 public:
-    XvfbServer();
+    // screen: the screen's size in pixels.
+    explicit XvfbServer(QSize screen = QSize(1280, 1024));
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -145,6 +145,48 @@ private Q_SLOTS:
         QVERIFY(browser.opened.isEmpty());
     }
 
+    // "Download now..." is a link the keyboard and a screen reader reach: the notice gives it
+    // the focus when it appears, Tab keeps it there, and Enter, keypad Enter, Space or a screen
+    // reader's press open the site and close the notice as a click does.
+    void noticeLinkFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("screen reader press") << 0 << int(Qt::NoModifier);
+    }
+    void noticeLinkFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        UrlCatcher browser;
+        QPointer<TfUpdate> notice = new TfUpdate(kSite);
+        notice->show();
+        QVERIFY(QTest::qWaitForWindowActive(notice));
+        QVERIFY(notice->lbGetNewVersion->hasFocus());
+        QTest::keyClick(notice, Qt::Key_Tab);
+        QVERIFY(notice->lbGetNewVersion->hasFocus());
+        QVERIFY(browser.opened.isEmpty());
+        if (key != 0) {
+            QTest::keyClick(notice->lbGetNewVersion, Qt::Key(key),
+                            Qt::KeyboardModifiers(modifiers));
+        } else {
+            QAccessible::setActive(true);
+            QAccessibleInterface* link =
+                QAccessible::queryAccessibleInterface(notice->lbGetNewVersion);
+            QVERIFY(link && link->actionInterface());
+            QCOMPARE(link->role(), QAccessible::Button);
+            QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Download now..."));
+            QVERIFY(!link->text(QAccessible::Description).isEmpty());
+            QVERIFY(link->state().focusable && link->state().focused);
+            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY(notice.isNull());
+        QCOMPARE(browser.opened, QList<QUrl>{kSite});
+    }
+
     void aboutLayout()
     {
         TFormOProgramie about(kSite);
