@@ -1092,6 +1092,7 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
     std::printf("Filling the list with 1,000,000 notes...\n");
     std::fflush(stdout);
     double longestBlockMs = 0;
+    double longestWorkMs = 0; // of the GUI thread between two heartbeats
     QString longestBlockWhere;
     const auto block = [&](double ms, const QString& where) {
         if (ms > longestBlockMs) {
@@ -1106,6 +1107,7 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
         heartbeat.start();
         waitForFill(*form);
         block(heartbeat.stopMs(), QStringLiteral("first fill; ") + heartbeat.longestUse());
+        longestWorkMs = heartbeat.longestWorkMs();
     }
     const qint64 rssAfter = residentBytes();
     const NoteRows& rows = form->notesModel()->rows();
@@ -1123,6 +1125,15 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         qFatal("the window did not show");
+    // The view lays out every row once it is shown.
+    runUntil([] { return false; }, 500);
+    const qint64 rssShown = residentBytes();
+    lines.push_back({QStringLiteral("1,000,000 notes: memory growth to the list shown / its text"),
+                     QStringLiteral("%1 (%2 MB / %3 MB)")
+                         .arg(double(rssShown - rssBefore) / double(textBytes), 0, 'f', 2)
+                         .arg(double(rssShown - rssBefore) / 1e6, 0, 'f', 1)
+                         .arg(double(textBytes) / 1e6, 0, 'f', 1),
+                     QStringLiteral("reported"), QStringLiteral("-")});
 
     std::printf("Measuring LoadNotes at 1,000,000 notes...\n");
     std::fflush(stdout);
@@ -1148,12 +1159,14 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
             *form, [&] { QTest::keyClick(form->SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
         keys.push_back(typed.firstScreenfulMs);
         block(typed.longestBlockMs, QStringLiteral("keystroke; ") + typed.blockUse);
+        longestWorkMs = std::max(longestWorkMs, typed.longestWorkMs);
         const Reload cleared =
             measureReload(*form, [&] { QTest::keyClick(form->SzukanyCiag, Qt::Key_Escape); });
         if (!form->SzukanyCiag->text().isEmpty())
             qFatal("Esc did not clear the search");
         escapes.push_back(cleared.firstScreenfulMs);
         block(cleared.longestBlockMs, QStringLiteral("Esc; ") + cleared.blockUse);
+        longestWorkMs = std::max(longestWorkMs, cleared.longestWorkMs);
     }
     for (const auto& [name, times] :
          {std::pair{QStringLiteral("keystroke '%1'").arg(kKeystrokeText), keys},
@@ -1165,6 +1178,9 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
                              .arg(times.size()),
                          QStringLiteral("<= 100 ms"), verdict(median(times) <= 100)});
     }
+    lines.push_back({QStringLiteral("1,000,000 notes: longest GUI work between heartbeats"),
+                     QStringLiteral("%1 ms CPU").arg(longestWorkMs, 0, 'f', 1),
+                     QStringLiteral("<= 50 ms"), verdict(longestWorkMs <= 50)});
     lines.push_back(
         {QStringLiteral("1,000,000 notes: longest GUI block (fill, keys, Esc)"),
          QStringLiteral("%1 ms (%2)").arg(longestBlockMs, 0, 'f', 1).arg(longestBlockWhere),
