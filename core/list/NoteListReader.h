@@ -13,8 +13,8 @@
 // destroyed, which therefore never waits for a statement to finish.
 //
 // The worker reads in its connection's kept read-only transaction
-// (note_list_store::Transaction::Kept): a fill starts and ends no transaction of its own, and
-// neither does the spending of a cancel that came too late (TDM::spendLateCancel).
+// (note_list_store::Transaction::Kept): a fill starts and ends no transaction of its own. A
+// cancelled call ends that transaction, and the next fill starts another.
 
 #include "core/list/NoteListRows.h"
 #include "core/storage/NoteListStatements.h"
