@@ -1,5 +1,9 @@
 // The note list's benchmarks on a real database of 100,000 notes. Each figure is printed with
 // its goal; nothing here fails a build, it only reports.
+//
+// `run_benchmarks --million` measures the list at a million notes instead. It is left out of
+// the full run: the database takes a minute to make the first time and 1.4 GB to keep, and
+// its measurements take three to four minutes more.
 
 #include "BenchDatabase.h"
 #include "StartupReport.h"
