@@ -119,6 +119,89 @@ void fillAlarms(TDM& dm, int notes)
     });
 }
 
+// Fills the table in blocks of notes, each block one EXECUTE BLOCK and one transaction. The
+// loop draws from a linear congruential generator seeded with the block's first note, so the
+// notes do not depend on the block size.
+void fillInBlocks(TDM& dm, const FillPlan& plan)
+{
+    constexpr int kBlock = 20000;
+    constexpr int kSourceChars = 6000;
+    constexpr int kLongestTitle = 50;
+    constexpr int kLongestMessage = 2000;
+    QRandomGenerator random(20240503);
+    const QString source = words(random, kSourceChars, kSourceChars);
+    const int plannedEvery = plan.planned > 0 ? std::max(1, plan.notes / plan.planned) : 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int first = 0; first < plan.notes; first += kBlock) {
+        const int last = std::min(plan.notes, first + kBlock);
+        // Note 1 is the newest; running alarms are the newest notes.
+        const QString block =
+            QStringLiteral(
+                "EXECUTE BLOCK AS\n"
+                "DECLARE i INTEGER = %1;\n"
+                "DECLARE r BIGINT;\n"
+                "DECLARE created TIMESTAMP;\n"
+                "DECLARE state SMALLINT;\n"
+                "DECLARE titleAt INTEGER;\n"
+                "DECLARE titleSize INTEGER;\n"
+                "DECLARE textAt INTEGER;\n"
+                "DECLARE textSize INTEGER;\n"
+                "DECLARE source VARCHAR(%3) CHARACTER SET UTF8 = %4;\n"
+                "BEGIN\n"
+                "  WHILE (i < %2) DO\n"
+                "  BEGIN\n"
+                "    r = MOD(i * 2654435 + 20240503, 2147483648);\n"
+                "    r = MOD(r * 1103515245 + 12345, 2147483648);\n"
+                "    titleSize = 5 + MOD(r / 16, %5 - 4);\n"
+                "    r = MOD(r * 1103515245 + 12345, 2147483648);\n"
+                "    titleAt = 1 + MOD(r / 16, %3 - %5);\n"
+                "    r = MOD(r * 1103515245 + 12345, 2147483648);\n"
+                "    textSize = MOD(r / 16, %6 + 1);\n"
+                "    r = MOD(r * 1103515245 + 12345, 2147483648);\n"
+                "    textAt = 1 + MOD(r / 16, %3 - %6);\n"
+                "    created = DATEADD(SECOND, -1500 * i, TIMESTAMP '2024-05-01 18:00:00');\n"
+                "    state = %7;\n"
+                "    IF (i < %8) THEN state = %9;\n"
+                "    ELSE IF (%10 > 0 AND MOD(i, %10) = %10 / 2) THEN\n"
+                "      state = IIF(MOD(r / 256, 2) = 0, %11, %12);\n"
+                "    IF (state = %7) THEN\n"
+                "      INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm)\n"
+                "      VALUES (:i + 1, TRIM(SUBSTRING(:source FROM :titleAt FOR :titleSize)),\n"
+                "              SUBSTRING(:source FROM :textAt FOR :textSize), :created, :state);\n"
+                "    ELSE\n"
+                "      INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, AlarmRodzaj,\n"
+                "                           AlarmData, AlarmGodzina)\n"
+                "      VALUES (:i + 1, TRIM(SUBSTRING(:source FROM :titleAt FOR :titleSize)),\n"
+                "              SUBSTRING(:source FROM :textAt FOR :textSize), :created, :state,\n"
+                "              %13, CAST(:created AS DATE), TIME '09:00:00');\n"
+                "    i = i + 1;\n"
+                "  END\n"
+                "END")
+                .arg(first)
+                .arg(last)
+                .arg(kSourceChars)
+                .arg(sql::quoted(source))
+                .arg(kLongestTitle)
+                .arg(kLongestMessage)
+                .arg(int(AlarmNone))
+                .arg(plan.running)
+                .arg(int(AlarmRunning))
+                .arg(plannedEvery)
+                .arg(int(AlarmPlanned))
+                .arg(int(AlarmAcknowledged))
+                .arg(int(AlarmDaily));
+        dm.transact([&](DbSession& db) { db.execute(block); });
+        std::printf("  %d notes, %.1f s\r", last, double(timer.elapsed()) / 1000.0);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+    dm.transact([&](DbSession& db) {
+        db.execute(QStringLiteral("ALTER SEQUENCE GenNotka RESTART WITH ") +
+                   sql::number(plan.notes));
+    });
+}
+
 // A database file in its own cache directory, filled once by fillWith.
 template <typename Fill>
 QString cachedDatabase(const QString& cacheDirectory, const QString& emptyDatabase,
@@ -155,6 +238,15 @@ QString filledAlarmDatabase(const QString& cacheDirectory, const QString& emptyD
 {
     return cachedDatabase(cacheDirectory, emptyDatabase, QStringLiteral("alarms-%1-v1").arg(notes),
                           notes, [notes](TDM& dm) { fillAlarms(dm, notes); });
+}
+
+QString bulkFilledDatabase(const QString& cacheDirectory, const QString& emptyDatabase,
+                           const FillPlan& plan)
+{
+    return cachedDatabase(
+        cacheDirectory, emptyDatabase,
+        QStringLiteral("bulk-%1-%2-%3-v1").arg(plan.notes).arg(plan.running).arg(plan.planned),
+        plan.notes, [&plan](TDM& dm) { fillInBlocks(dm, plan); });
 }
 
 QString filledDatabase(const QString& cacheDirectory, const QString& emptyDatabase,

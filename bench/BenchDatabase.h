@@ -19,6 +19,14 @@ struct FillPlan
 QString filledDatabase(const QString& cacheDirectory, const QString& emptyDatabase,
                        const FillPlan& plan);
 
+// A database of notes like those of filledDatabase, made by the engine itself: each block of
+// notes is one EXECUTE BLOCK whose loop cuts titles and messages from one long text of the same
+// words at pseudo-random places, so no note crosses the client interface and a million notes
+// take a minute or two rather than the better part of an hour. Kept in cacheDirectory between
+// runs (the fill is deterministic).
+QString bulkFilledDatabase(const QString& cacheDirectory, const QString& emptyDatabase,
+                           const FillPlan& plan);
+
 } // namespace bench
 
 namespace bench {

@@ -1,5 +1,9 @@
 // The note list's benchmarks on a real database of 100,000 notes. Each figure is printed with
 // its goal; nothing here fails a build, it only reports.
+//
+// `run_benchmarks --million` measures the list at a million notes instead. It is left out of
+// the full run: the database takes a minute to make the first time and 1.4 GB to keep, and
+// its measurements take three to four minutes more.
 
 #include "BenchDatabase.h"
 #include "StartupReport.h"
@@ -47,8 +51,30 @@
 namespace {
 
 constexpr int kNotes = 100000;
+constexpr int kMillion = 1000000;
 const QString kKeystrokeText = QStringLiteral("inv");
 const QString kTypedWord = QStringLiteral("report");
+
+// The benchmark's application: tells a watcher each event an object has handled, once the
+// object is done with it, so that a paint can be timed to its end.
+class BenchApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    using Handled = std::function<void(QObject* receiver, QEvent::Type type)>;
+    void setHandled(Handled handled) { handled_ = std::move(handled); }
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        if (handled_)
+            handled_(receiver, type);
+        return result;
+    }
+
+private:
+    Handled handled_;
+};
 
 double median(std::vector<double> values)
 {
@@ -366,6 +392,74 @@ Typing typeIntoSearch(TFormMain& form, TDM& dm)
     return result;
 }
 
+bool runUntil(const std::function<bool()>& done, int timeoutMs);
+
+// The IDs of the rows the list's viewport shows, top to bottom.
+QList<qint32> visibleNoteIds(QTreeView& view)
+{
+    QList<qint32> ids;
+    const int bottom = view.viewport()->height();
+    for (QModelIndex index = view.indexAt(QPoint(1, 1));
+         index.isValid() && view.visualRect(index).top() < bottom; index = view.indexBelow(index))
+        ids << index.data(NoteListModel::NoteIdRole).toInt();
+    return ids;
+}
+
+struct PaintedKey
+{
+    double ms = -1;        // from the key to the end of the first paint showing its result
+    bool streamed = false; // the search of the key before was still reading at the key
+    bool right = false;    // the rows painted were the first rows of the result
+};
+
+// Types the last letter of word while the search of the letters before it still streams its
+// rows in, and times the key to the end of the first paint of the list's viewport that shows
+// rows of the word's own result: what the user sees, the model's reset, the view's layout and
+// the paint included.
+PaintedKey paintedKeystroke(BenchApplication& app, TFormMain& form, const QString& word,
+                            const QList<qint32>& expected)
+{
+    PaintedKey result;
+    NoteListFill* fill = form.noteListFill();
+    QTreeView& view = *form.LVNotatki;
+    form.SzukanyCiag->setText(word.left(word.size() - 2));
+    waitForFill(form);
+    runUntil([] { return false; }, 50);
+    bool shown = false;
+    bool afterKey = false;
+    bool resultIn = false;
+    QObject scope;
+    QObject::connect(fill, &NoteListFill::rowsShown, &scope, [&] {
+        shown = true;
+        resultIn = afterKey;
+    });
+    QTest::keyClick(form.SzukanyCiag, word.at(word.size() - 2).toLatin1());
+    // Its first rows in and painted, the rest still being read.
+    runUntil([&] { return shown; }, 10000);
+    runUntil([] { return false; }, 30);
+    result.streamed = !fill->isComplete();
+
+    QElapsedTimer clock;
+    qint64 paintedNs = -1;
+    QList<qint32> painted;
+    app.setHandled([&](QObject* receiver, QEvent::Type type) {
+        if (receiver != view.viewport() || type != QEvent::Paint || !resultIn || paintedNs >= 0)
+            return;
+        paintedNs = clock.nsecsElapsed();
+        painted = visibleNoteIds(view);
+    });
+    clock.start();
+    QTest::keyClick(form.SzukanyCiag, word.back().toLatin1());
+    afterKey = true;
+    runUntil([&] { return paintedNs >= 0; }, 10000);
+    app.setHandled({});
+    waitForFill(form);
+    if (paintedNs >= 0)
+        result.ms = double(paintedNs) / 1e6;
+    result.right = !painted.isEmpty() && expected.mid(0, painted.size()) == painted;
+    return result;
+}
+
 struct Line
 {
     QString figure;
@@ -387,6 +481,47 @@ void printLines(const std::vector<Line>& lines)
 QString verdict(bool met)
 {
     return met ? QStringLiteral("met") : QStringLiteral("MISSED");
+}
+
+// The figure of paintedKeystroke: the median of runs, each typed afresh.
+void measurePaintedKeystroke(std::vector<Line>& lines, BenchApplication& app, TFormMain& form,
+                             TDM& dm, int runs)
+{
+    std::printf("Measuring a key typed while the search before it streams, as painted...\n");
+    std::fflush(stdout);
+    NoteRows expected;
+    readNoteList(dm, sql::notes::search(kTypedWord), expected, QStringLiteral("bench"));
+    const QList<qint32> expectedIds = expected.ids();
+    std::vector<double> times;
+    int streamed = 0;
+    bool right = true;
+    for (int i = 0; i < runs; ++i) {
+        const PaintedKey key = paintedKeystroke(app, form, kTypedWord, expectedIds);
+        if (key.ms >= 0)
+            times.push_back(key.ms);
+        streamed += key.streamed;
+        right = right && key.right;
+    }
+    form.SzukanyCiag->clear();
+    waitForFill(form);
+    if (times.empty()) {
+        lines.push_back({QStringLiteral("Key typed mid-stream -> first screenful painted"),
+                         QStringLiteral("never painted"), QStringLiteral("<= 33 ms"),
+                         verdict(false)});
+        return;
+    }
+    const double typed = median(times);
+    lines.push_back({QStringLiteral("'%1' typed mid-stream of '%2' -> first screenful painted")
+                         .arg(kTypedWord.back())
+                         .arg(kTypedWord.left(kTypedWord.size() - 1)),
+                     QStringLiteral("median %1 ms (%2-%3) of %4, %5 mid-stream, rows %6")
+                         .arg(typed, 0, 'f', 1)
+                         .arg(*std::min_element(times.begin(), times.end()), 0, 'f', 1)
+                         .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 1)
+                         .arg(times.size())
+                         .arg(streamed)
+                         .arg(right ? QStringLiteral("right") : QStringLiteral("WRONG")),
+                     QStringLiteral("<= 33 ms"), verdict(typed <= 33 && right)});
 }
 
 // One alarm check pass over notes that all carry an active alarm, none due, against the bare
@@ -900,6 +1035,162 @@ void measureLiveList(std::vector<Line>& lines, const QString& database,
              QStringLiteral("reported"), QStringLiteral("-")});
 }
 
+// The list at a million notes: start-up to the first rows beside the same at 100,000 notes
+// (one after the other in this run), the complete fill beside the bare fetch, a keystroke and
+// Esc to their first screenful, the memory the fill takes beside the text it lists, and the
+// longest block of the GUI thread through all of it.
+void measureMillion(std::vector<Line>& lines, const QString& data, const QString& empty,
+                    const QString& hundredThousandPath)
+{
+    const QString millionPath = bench::bulkFilledDatabase(data, empty, {kMillion, 3, 3000});
+
+    std::printf("Measuring start-up at 100,000 and 1,000,000 notes on a private X desktop...\n");
+    std::fflush(stdout);
+    {
+        XDesktop desktop({.tray = true, .notifications = false});
+        if (!desktop.isReady()) {
+            lines.push_back({QStringLiteral("1,000,000 notes: start -> first rows"),
+                             QStringLiteral("not measured: %1").arg(desktop.whyNot().left(60)),
+                             QStringLiteral("<= 2x"), QStringLiteral("-")});
+        } else {
+            constexpr int kRuns = 3;
+            const QString program = QStringLiteral(QUILLBOX_PROGRAM);
+            const bench::StartupSubject hundred{QStringLiteral("100,000 notes"), program,
+                                                hundredThousandPath, true};
+            const bench::StartupSubject million{QStringLiteral("1,000,000 notes"), program,
+                                                millionPath, true};
+            // One run each first, so both files are in the file cache.
+            bench::measureStartup(desktop, hundred, 1, 1000);
+            bench::measureStartup(desktop, million, 1, 1000);
+            const bench::StartupFigures small =
+                bench::measureStartup(desktop, hundred, kRuns, 3000);
+            const bench::StartupFigures big = bench::measureStartup(desktop, million, kRuns, 3000);
+            if (!small.failure.isEmpty() || !big.failure.isEmpty()) {
+                lines.push_back({QStringLiteral("1,000,000 notes: start -> first rows"),
+                                 QStringLiteral("FAILED: %1%2").arg(small.failure, big.failure),
+                                 QStringLiteral("<= 2x"), verdict(false)});
+            } else {
+                const double ratio = big.firstRowsMs.median() / small.firstRowsMs.median();
+                lines.push_back(
+                    {QStringLiteral("1,000,000 notes: start -> first rows / at 100,000"),
+                     QStringLiteral("%1 (median %2 ms / %3 ms of %4 runs each; tray %5 / %6 ms)")
+                         .arg(ratio, 0, 'f', 2)
+                         .arg(big.firstRowsMs.median(), 0, 'f', 0)
+                         .arg(small.firstRowsMs.median(), 0, 'f', 0)
+                         .arg(kRuns)
+                         .arg(big.trayReadyMs.median(), 0, 'f', 0)
+                         .arg(small.trayReadyMs.median(), 0, 'f', 0),
+                     QStringLiteral("<= 2.00"), verdict(ratio <= 2)});
+                lines.push_back({QStringLiteral("1,000,000 notes: VmRSS 3 s after start"),
+                                 QStringLiteral("median %1 MB (100,000 notes: %2 MB)")
+                                     .arg(big.residentMb.median(), 0, 'f', 1)
+                                     .arg(small.residentMb.median(), 0, 'f', 1),
+                                 QStringLiteral("reported"), QStringLiteral("-")});
+            }
+        }
+    }
+
+    TDM dm(millionPath);
+    if (!dm.Connect())
+        qFatal("cannot open %s", qPrintable(millionPath));
+    std::printf("Filling the list with 1,000,000 notes...\n");
+    std::fflush(stdout);
+    double longestBlockMs = 0;
+    double longestWorkMs = 0; // of the GUI thread between two heartbeats
+    QString longestBlockWhere;
+    const auto block = [&](double ms, const QString& where) {
+        if (ms > longestBlockMs) {
+            longestBlockMs = ms;
+            longestBlockWhere = where;
+        }
+    };
+    const qint64 rssBefore = residentBytes();
+    auto form = std::make_unique<TFormMain>(dm, benchOptions()); // starts the fill
+    {
+        Heartbeat heartbeat;
+        heartbeat.start();
+        waitForFill(*form);
+        block(heartbeat.stopMs(), QStringLiteral("first fill; ") + heartbeat.longestUse());
+        longestWorkMs = heartbeat.longestWorkMs();
+    }
+    const qint64 rssAfter = residentBytes();
+    const NoteRows& rows = form->notesModel()->rows();
+    const qint64 textBytes =
+        rows.textBytes() + rows.size() * qint64(sizeof("yyyy-MM-dd HH:mm") - 1);
+    lines.push_back({QStringLiteral("1,000,000 notes: memory growth of the fill / list's text"),
+                     QStringLiteral("%1 (%2 MB / %3 MB, %4 rows)")
+                         .arg(double(rssAfter - rssBefore) / double(textBytes), 0, 'f', 2)
+                         .arg(double(rssAfter - rssBefore) / 1e6, 0, 'f', 1)
+                         .arg(double(textBytes) / 1e6, 0, 'f', 1)
+                         .arg(rows.size()),
+                     QStringLiteral("<= 1.50"),
+                     verdict(double(rssAfter - rssBefore) <= 1.5 * double(textBytes))});
+    form->ShowMainWindow();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qFatal("the window did not show");
+    // The view lays out every row once it is shown.
+    runUntil([] { return false; }, 500);
+    const qint64 rssShown = residentBytes();
+    lines.push_back({QStringLiteral("1,000,000 notes: memory growth to the list shown / its text"),
+                     QStringLiteral("%1 (%2 MB / %3 MB)")
+                         .arg(double(rssShown - rssBefore) / double(textBytes), 0, 'f', 2)
+                         .arg(double(rssShown - rssBefore) / 1e6, 0, 'f', 1)
+                         .arg(double(textBytes) / 1e6, 0, 'f', 1),
+                     QStringLiteral("reported"), QStringLiteral("-")});
+
+    std::printf("Measuring LoadNotes at 1,000,000 notes...\n");
+    std::fflush(stdout);
+    const Ratio load = compareWithBareFetch(dm, sql::notes::fullList(), 3, [&] {
+        form->LoadNotes();
+        waitForFill(*form);
+    });
+    lines.push_back({QStringLiteral("1,000,000 notes: complete LoadNotes / bare fetch"),
+                     QStringLiteral("%1 (median %2 ms / %3 ms)")
+                         .arg(load.subject / load.bare, 0, 'f', 2)
+                         .arg(load.subject, 0, 'f', 0)
+                         .arg(load.bare, 0, 'f', 0),
+                     QStringLiteral("<= 1.20"), verdict(load.subject / load.bare <= 1.2)});
+
+    std::printf("Measuring a keystroke and Esc at 1,000,000 notes...\n");
+    std::fflush(stdout);
+    std::vector<double> keys, escapes;
+    for (int i = 0; i < 3; ++i) {
+        form->SzukanyCiag->setFocus();
+        form->SzukanyCiag->setText(kKeystrokeText.left(2));
+        waitForFill(*form);
+        const Reload typed = measureReload(
+            *form, [&] { QTest::keyClick(form->SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
+        keys.push_back(typed.firstScreenfulMs);
+        block(typed.longestBlockMs, QStringLiteral("keystroke; ") + typed.blockUse);
+        longestWorkMs = std::max(longestWorkMs, typed.longestWorkMs);
+        const Reload cleared =
+            measureReload(*form, [&] { QTest::keyClick(form->SzukanyCiag, Qt::Key_Escape); });
+        if (!form->SzukanyCiag->text().isEmpty())
+            qFatal("Esc did not clear the search");
+        escapes.push_back(cleared.firstScreenfulMs);
+        block(cleared.longestBlockMs, QStringLiteral("Esc; ") + cleared.blockUse);
+        longestWorkMs = std::max(longestWorkMs, cleared.longestWorkMs);
+    }
+    for (const auto& [name, times] :
+         {std::pair{QStringLiteral("keystroke '%1'").arg(kKeystrokeText), keys},
+          std::pair{QStringLiteral("Esc clearing '%1'").arg(kKeystrokeText), escapes}}) {
+        lines.push_back({QStringLiteral("1,000,000 notes: %1 -> first screenful").arg(name),
+                         QStringLiteral("median %1 ms, worst %2 ms of %3")
+                             .arg(median(times), 0, 'f', 1)
+                             .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 1)
+                             .arg(times.size()),
+                         QStringLiteral("<= 100 ms"), verdict(median(times) <= 100)});
+    }
+    lines.push_back({QStringLiteral("1,000,000 notes: longest GUI work between heartbeats"),
+                     QStringLiteral("%1 ms CPU").arg(longestWorkMs, 0, 'f', 1),
+                     QStringLiteral("<= 50 ms"), verdict(longestWorkMs <= 50)});
+    lines.push_back(
+        {QStringLiteral("1,000,000 notes: longest GUI block (fill, keys, Esc)"),
+         QStringLiteral("%1 ms (%2)").arg(longestBlockMs, 0, 'f', 1).arg(longestBlockWhere),
+         QStringLiteral("<= 50 ms"), verdict(longestBlockMs <= 50)});
+}
+
 struct Idle
 {
     double wakeupsPerSecond = 0;
@@ -912,7 +1203,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quillbox"));
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--idle-program"))
@@ -932,6 +1223,12 @@ int main(int argc, char** argv)
     // would make this list blink.
     const QString quietPath = bench::filledDatabase(data, empty, {1000, 0, 0});
     std::vector<Line> lines;
+    // The list at a million notes alone: `run_benchmarks --million`.
+    if (args.size() == 2 && args[1] == QLatin1String("--million")) {
+        measureMillion(lines, data, empty, bigPath);
+        printLines(lines);
+        return 0;
+    }
     // Start-up alone: `run_benchmarks --startup`.
     if (args.size() == 2 && args[1] == QLatin1String("--startup")) {
         measureStartupReport(lines, bigPath, empty);
@@ -1022,6 +1319,12 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&form))
         qFatal("the window did not show");
 
+    // `run_benchmarks --painted` measures only a key typed mid-stream, as painted.
+    if (args.contains(QStringLiteral("--painted"))) {
+        measurePaintedKeystroke(lines, app, form, dm, 9);
+        printLines(lines);
+        return 0;
+    }
     // `run_benchmarks --reloads` measures only the reloads of typing, saving and deleting.
     const bool reloadsOnly = args.contains(QStringLiteral("--reloads"));
     if (!reloadsOnly) {
@@ -1078,6 +1381,8 @@ int main(int argc, char** argv)
     lines.push_back({QStringLiteral("Keystroke: longest GUI-thread work between heartbeats"),
                      QStringLiteral("%1 ms CPU").arg(keystrokeWorkMs, 0, 'f', 1),
                      QStringLiteral("<= 50 ms"), verdict(keystrokeWorkMs <= 50)});
+
+    measurePaintedKeystroke(lines, app, form, dm, 9);
 
     std::printf("Measuring the GUI thread while typing...\n");
     std::fflush(stdout);

@@ -95,8 +95,9 @@ void NoteListReader::work()
         RowBatchPlan plan(request.firstBatch, RowBatchPlan::Clock::now());
         bool first = true;
         NoteRows rows;
-        const bool ok =
-            readNoteList(dm, request.statements, rows, where_, stale, [&](NoteRows& read) {
+        const bool ok = readNoteList(
+            dm, request.statements, rows, where_, stale,
+            [&](NoteRows& read) {
                 const auto now = RowBatchPlan::Clock::now();
                 if (!plan.isDue(read.size(), now))
                     return;
@@ -104,7 +105,8 @@ void NoteListReader::work()
                 post(request.generation, Batch{std::exchange(read, NoteRows()), first});
                 first = false;
                 plan.sent(sent, now);
-            });
+            },
+            note_list_store::Transaction::Kept);
 
         lock.relock();
         running_ = 0;

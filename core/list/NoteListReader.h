@@ -11,6 +11,10 @@
 // of a stale request is delivered. The engine call a stale request is in is cancelled, so even
 // a search that has found nothing yet gives way at once; the same happens when the worker is
 // destroyed, which therefore never waits for a statement to finish.
+//
+// The worker reads in its connection's kept read-only transaction
+// (note_list_store::Transaction::Kept): a fill starts and ends no transaction of its own. A
+// cancelled call ends that transaction, and the next fill starts another.
 
 #include "core/list/NoteListRows.h"
 #include "core/storage/NoteListStatements.h"

@@ -94,7 +94,8 @@ QList<qint32> NoteRows::ids() const
 
 bool readNoteList(TDM& dm, const sql::notes::ListStatements& statements, NoteRows& rows,
                   const QString& where, const std::function<bool()>& abandon,
-                  const std::function<void(NoteRows&)>& afterRow)
+                  const std::function<void(NoteRows&)>& afterRow,
+                  note_list_store::Transaction transaction)
 {
     return note_list_store::read(
         dm, statements,
@@ -106,5 +107,5 @@ bool readNoteList(TDM& dm, const sql::notes::ListStatements& statements, NoteRow
             if (afterRow)
                 afterRow(rows);
         },
-        where, abandon);
+        where, abandon, transaction);
 }

@@ -5,6 +5,7 @@
 // the note's ID, its creation moment and its image index; and the reading of a fill into them.
 
 #include "core/storage/NoteListStatements.h"
+#include "core/storage/NoteListStore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -73,7 +74,9 @@ private:
 //
 // abandon, when given, is asked before each row: once it answers true the fill stops and the
 // result is false. afterRow, when given, is called after each row is appended; it may take the
-// rows away (leaving rows empty), and the next row then starts afresh.
+// rows away (leaving rows empty), and the next row then starts afresh. transaction: see
+// note_list_store::Transaction.
 bool readNoteList(TDM& dm, const sql::notes::ListStatements& statements, NoteRows& rows,
                   const QString& where, const std::function<bool()>& abandon = {},
-                  const std::function<void(NoteRows&)>& afterRow = {});
+                  const std::function<void(NoteRows&)>& afterRow = {},
+                  note_list_store::Transaction transaction = note_list_store::Transaction::Own);

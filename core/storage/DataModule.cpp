@@ -149,10 +149,11 @@ bool TDM::Disconnect()
 
 void TDM::spendLateCancel()
 {
-    // The first engine call after a late cancel fails with it; the second then succeeds.
+    // The first engine call after a late cancel fails with it; the second then succeeds. In the
+    // kept read-only transaction, so that when no cancel was waiting this costs no transaction.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            transact([](DbSession& db) {
+            watch([](DbSession& db) {
                 db.open(QStringLiteral("SELECT 1 FROM RDB$DATABASE"))->fetch();
             });
             return;

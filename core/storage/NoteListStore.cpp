@@ -36,13 +36,14 @@ bool readRows(fb::Statement& query, bool running,
 
 bool read(TDM& dm, const sql::notes::ListStatements& statements,
           const std::function<void(const ListedNote&)>& take, const QString& where,
-          const std::function<bool()>& abandon)
+          const std::function<bool()>& abandon, Transaction transaction)
 {
+    const auto both = [&](DbSession& db) {
+        return readRows(*db.open(statements.running), true, take, abandon) &&
+               readRows(*db.open(statements.others), false, take, abandon);
+    };
     try {
-        return dm.transact([&](DbSession& db) {
-            return readRows(*db.open(statements.running), true, take, abandon) &&
-                   readRows(*db.open(statements.others), false, take, abandon);
-        });
+        return transaction == Transaction::Kept ? dm.watch(both) : dm.transact(both);
     } catch (const fb::Error& e) {
         // A fill given up on is no failure: its statement may have been cancelled on purpose.
         if (!(abandon && abandon()))

@@ -26,6 +26,17 @@ struct ListedNote
     bool running = false; // read by the running-group statement
 };
 
+// The transaction a fill reads in: one of its own, or the connection's kept read-only one
+// (TDM::watch). A transaction's start and end each cost the file a page write, which a
+// connection that does nothing but read the list again and again, the list's worker, spares
+// itself with the kept one: it is read committed, so each fill still sees every change
+// committed before it.
+enum class Transaction
+{
+    Own,
+    Kept,
+};
+
 // Runs both statements of a fill in one transaction and hands each row read to take, in the
 // order read. When a statement fails the fill stops there: what was handed on stays handed
 // on, the failure goes to the log on behalf of `where`, and the result is false.
@@ -36,7 +47,7 @@ struct ListedNote
 // another thread (TDM::cancelRunningCall) while abandon answers true is not logged either.
 bool read(TDM& dm, const sql::notes::ListStatements& statements,
           const std::function<void(const ListedNote&)>& take, const QString& where,
-          const std::function<bool()>& abandon = {});
+          const std::function<bool()>& abandon = {}, Transaction transaction = Transaction::Own);
 
 // The engine's access plans of the two statements, prepared but not run: how each reaches its
 // rows and whether it sorts them. Errors are thrown as fb::Error.

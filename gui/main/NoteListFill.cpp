@@ -35,9 +35,14 @@ void NoteListFill::start(sql::notes::ListStatements statements)
 
 qsizetype NoteListFill::screenful() const
 {
-    // Rows are at least a line of text high, so this is never less than the list shows.
+    // A hidden list is laid out when it is shown: until then it takes the reader's default.
+    if (!view_.isVisible())
+        return NoteListReader::kScreenful;
+    // Rows are at least a line of text high, so this is never less than the list shows; and no
+    // more, since every row read before the first batch goes delays the first paint (a search
+    // reads on until it has found them all).
     const int line = std::max(1, view_.fontMetrics().height());
-    return std::max<qsizetype>(NoteListReader::kScreenful, view_.viewport()->height() / line + 1);
+    return view_.viewport()->height() / line + 1;
 }
 
 void NoteListFill::take(NoteListReader::Batch&& batch)

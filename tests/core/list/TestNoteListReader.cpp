@@ -155,6 +155,32 @@ private Q_SLOTS:
         QCOMPARE(got.ids().mid(0, 6), (QList<qint32>{582, 485, 388, 291, 194, 97}));
     }
 
+    void eachRequestSeesWhatWasCommittedBeforeIt()
+    {
+        // The worker reads in a transaction it keeps between requests: a change another
+        // connection commits after one fill is in the next.
+        TestDatabase db;
+        insertNotes(db, 5);
+        Deliveries got;
+        NoteListReader reader(std::make_shared<DatabaseFileGuard>(db.path()), kWhere, got.sink());
+        const auto fill = [&] {
+            got.batches.clear();
+            reader.request(sql::notes::fullList());
+            QTRY_VERIFY_WITH_TIMEOUT(got.complete(), 20000);
+            QVERIFY(got.batches.last().ok);
+        };
+        fill();
+        QCOMPARE(got.ids(), (QList<qint32>{5, 4, 3, 2, 1}));
+        db.execute(QStringLiteral("INSERT INTO NOTATKI (ID, Tytul, DataGodzina, Alarm) VALUES "
+                                  "(6, 'note 6', TIMESTAMP '2024-02-01 00:00', 0)"));
+        db.execute(QStringLiteral("DELETE FROM NOTATKI WHERE ID = 2"));
+        fill();
+        QCOMPARE(got.ids(), (QList<qint32>{6, 5, 4, 3, 1}));
+        db.execute(QStringLiteral("UPDATE NOTATKI SET Alarm = 1 WHERE ID = 3"));
+        fill();
+        QCOMPARE(got.ids(), (QList<qint32>{3, 6, 5, 4, 1}));
+    }
+
     void aNewerRequestWinsAndTheOlderDeliversNothing()
     {
         TestDatabase db;
