@@ -31,6 +31,18 @@ bool samePicture(const QLabel* label, int image)
 } // namespace
 
 // The new-version notice and the About window: their look, their timers and their links.
+// The ways a link is pressed without a mouse: the keys (0 for a screen reader's press action)
+// with their modifiers.
+static void addLinkPressRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("screen reader press") << 0 << int(Qt::NoModifier);
+}
+
 class TestWebWindows : public QObject
 {
     Q_OBJECT
@@ -148,15 +160,7 @@ private Q_SLOTS:
     // "Download now..." is a link the keyboard and a screen reader reach: the notice gives it
     // the focus when it appears, Tab keeps it there, and Enter, keypad Enter, Space or a screen
     // reader's press open the site and close the notice as a click does.
-    void noticeLinkFromTheKeyboard_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
-        QTest::newRow("screen reader press") << 0 << int(Qt::NoModifier);
-    }
+    void noticeLinkFromTheKeyboard_data() { addLinkPressRows(); }
     void noticeLinkFromTheKeyboard()
     {
         QFETCH(int, key);
@@ -294,15 +298,7 @@ private Q_SLOTS:
     // The link is reached from the memo with Tab and opened from the keyboard or by a screen
     // reader's press, through the same opening as a click; Enter there does not close the
     // window as it does elsewhere in it.
-    void aboutLinkFromTheKeyboard_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
-        QTest::newRow("screen reader press") << 0 << int(Qt::NoModifier);
-    }
+    void aboutLinkFromTheKeyboard_data() { addLinkPressRows(); }
     void aboutLinkFromTheKeyboard()
     {
         QFETCH(int, key);
