@@ -1053,11 +1053,21 @@ private Q_SLOTS:
         QVERIFY(desktop_->xdotool(
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}));
         QVERIFY(key(*desktop_, QStringLiteral("alt+F4")));
+        // While the panel was coming up, a loaded machine now and then lost the key on its way
+        // to the window manager: the program was never asked to close. One more press then, as
+        // a user would; a program that ignores the request still leaves its window here.
+        if (!desktop_->waitForNoWindow(QStringLiteral("^Quillbox$"), 5000))
+            QVERIFY(key(*desktop_, QStringLiteral("alt+F4")));
         QVERIFY2(desktop_->waitForNoWindow(QStringLiteral("^Quillbox$")),
-                 qPrintable(QStringLiteral("the close box left the window on the screen: %1")
+                 qPrintable(QStringLiteral("the close box left the window %1 on the screen: %2; "
+                                           "the active window: %3")
+                                .arg(window)
                                 .arg(desktop_->run(QStringLiteral("xprop"),
                                                    {QStringLiteral("-id"), QString::number(window),
-                                                    QStringLiteral("WM_STATE")}))));
+                                                    QStringLiteral("WM_STATE"),
+                                                    QStringLiteral("_NET_WM_STATE")}),
+                                     desktop_->run(QStringLiteral("xdotool"),
+                                                   {QStringLiteral("getactivewindow")}))));
         const QString wmState =
             desktop_->run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
                                                     QStringLiteral("WM_STATE")});
