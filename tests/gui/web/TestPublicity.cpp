@@ -191,9 +191,11 @@ private Q_SLOTS:
         TestHttpServer server;
         server.answer(kPage, 200,
                       html("<div style='width:100%;height:300px'>x</div>"
-                           "<script>window.lefts = 0; window.rights = 0; window.menus = 0;"
+                           "<script>window.lefts = 0; window.lastLeftX = -1; window.rights = 0;"
+                           "window.menus = 0;"
                            "document.addEventListener('mousedown', function(e) {"
-                           "  if (e.button === 0) lefts++; if (e.button === 2) rights++; });"
+                           "  if (e.button === 0) { lefts++; lastLeftX = e.clientX; }"
+                           "  if (e.button === 2) rights++; });"
                            "document.addEventListener('contextmenu', function() { menus++; });"
                            "</script>"));
         TReklama window(server.url(kPage), limits());
@@ -208,22 +210,37 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(styled.wait(60000));
 
-        QWidget* surface = window.wbPublicityBig->focusProxy();
-        QVERIFY(surface);
-        QVERIFY(window.wbPublicityBig->isAncestorOf(surface));
+        const auto surface = [&] { return window.wbPublicityBig->focusProxy(); };
+        QVERIFY(surface());
+        QVERIFY(window.wbPublicityBig->isAncestorOf(surface()));
+        const auto lastLeftX = [&] {
+            return evaluate(window.wbPublicityBig->page(), QStringLiteral("lastLeftX")).toInt();
+        };
+
+        // The engine drops input that comes before the page's first frame is on screen, which
+        // on a loaded machine can be after the document is complete: left clicks until one
+        // arrives.
+        const QPoint first(100, 100);
+        QDeadlineTimer ready(40000);
+        while (lastLeftX() != first.x() && !ready.hasExpired()) {
+            QTest::mouseClick(surface(), Qt::LeftButton, {}, first);
+            QTest::qWait(200);
+        }
+        QCOMPARE(lastLeftX(), first.x());
+
         MouseCounter reached;
-        surface->installEventFilter(&reached);
+        surface()->installEventFilter(&reached);
         MouseCounter onButton;
         window.bClose->installEventFilter(&onButton);
 
-        const QPoint inside(100, 100);
-        QTest::mousePress(surface, Qt::RightButton, {}, inside);
-        QTest::mouseRelease(surface, Qt::RightButton, {}, inside);
-        QTest::mouseDClick(surface, Qt::RightButton, {}, inside);
-        // The left button does reach the page, after the right presses that would have.
-        QTest::mouseClick(surface, Qt::LeftButton, {}, inside);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(window.wbPublicityBig->page(), QStringLiteral("lefts")).toInt(), 1, 60000);
+        const QPoint inside(150, 100);
+        QTest::mousePress(surface(), Qt::RightButton, {}, inside);
+        QTest::mouseRelease(surface(), Qt::RightButton, {}, inside);
+        QTest::mouseDClick(surface(), Qt::RightButton, {}, inside);
+        // The page takes input in order: once the left click sent after the right presses has
+        // arrived, so would have they.
+        QTest::mouseClick(surface(), Qt::LeftButton, {}, inside);
+        QTRY_COMPARE_WITH_TIMEOUT(lastLeftX(), inside.x(), 20000);
         QCOMPARE(evaluate(window.wbPublicityBig->page(), QStringLiteral("rights")).toInt(), 0);
         QCOMPARE(evaluate(window.wbPublicityBig->page(), QStringLiteral("menus")).toInt(), 0);
         QCOMPARE(reached.rightPresses, 0);
