@@ -315,6 +315,17 @@ Reload measureReload(TFormMain& form, const std::function<void()>& action)
     return result;
 }
 
+// The list narrowed by the keystroke text's first two characters, then its third character
+// typed into the search box: the reload a user waits for at a keystroke.
+Reload measureKeystroke(TFormMain& form)
+{
+    form.SzukanyCiag->setFocus();
+    form.SzukanyCiag->setText(kKeystrokeText.left(2));
+    waitForFill(form);
+    return measureReload(
+        form, [&] { QTest::keyClick(form.SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
+}
+
 // Microseconds of one blink beat: the switch of the images and the repaint it causes.
 double blinkBeatMicros(TFormMain& form)
 {
@@ -1156,11 +1167,7 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
     std::fflush(stdout);
     std::vector<double> keys, escapes;
     for (int i = 0; i < 3; ++i) {
-        form->SzukanyCiag->setFocus();
-        form->SzukanyCiag->setText(kKeystrokeText.left(2));
-        waitForFill(*form);
-        const Reload typed = measureReload(
-            *form, [&] { QTest::keyClick(form->SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
+        const Reload typed = measureKeystroke(*form);
         keys.push_back(typed.firstScreenfulMs);
         block(typed.longestBlockMs, QStringLiteral("keystroke; ") + typed.blockUse);
         longestWorkMs = std::max(longestWorkMs, typed.longestWorkMs);
@@ -1361,10 +1368,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     std::vector<double> keystrokes, keystrokeBlocks, keystrokeWork;
     for (int i = 0; i < 5; ++i) {
-        form.SzukanyCiag->setText(kKeystrokeText.left(2));
-        waitForFill(form);
-        const Reload typed = measureReload(
-            form, [&] { QTest::keyClick(form.SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
+        const Reload typed = measureKeystroke(form);
         keystrokes.push_back(typed.firstScreenfulMs);
         keystrokeBlocks.push_back(typed.longestBlockMs);
         keystrokeWork.push_back(typed.longestWorkMs);
