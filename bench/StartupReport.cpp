@@ -135,6 +135,58 @@ bool trayIconDocked(const XDesktop& desktop, const QString& windowClass)
     return false;
 }
 
+// Reports the moment the tray takes a window in: a tray reparents each icon it docks away from
+// the root window, which a long-lived xev watching the root's children prints as it happens.
+// Asking the X server from outside at every look instead (a few programs started per look)
+// would take the processor from the program being measured, and the more the longer it starts.
+class TrayWatch
+{
+public:
+    explicit TrayWatch(const XDesktop& desktop)
+    {
+        xev_.setProcessEnvironment(desktop.environment());
+        xev_.start(QStringLiteral("xev"), {QStringLiteral("-root"), QStringLiteral("-event"),
+                                           QStringLiteral("substructure")});
+        // xev selects the events only once it runs: give it the time before anything starts.
+        if (xev_.waitForStarted(5000))
+            QThread::msleep(300);
+    }
+    ~TrayWatch()
+    {
+        xev_.kill();
+        xev_.waitForFinished(5000);
+    }
+    bool isRunning() const { return xev_.state() == QProcess::Running; }
+
+    // Forgets everything printed so far.
+    void clear()
+    {
+        xev_.readAllStandardOutput();
+        printed_.clear();
+    }
+
+    // Waits up to the time given for the tray to take a window in since the last clear().
+    bool waitForDock(int ms)
+    {
+        xev_.waitForReadyRead(ms);
+        printed_ += xev_.readAllStandardOutput();
+        // "ReparentNotify event, ..., window <root>,\n    event <root>, window <icon>, parent
+        // <socket>": a window leaving the root for the tray's socket.
+        static const QRegularExpression taken(
+            QStringLiteral("ReparentNotify event[^\\n]*window (0x[0-9a-f]+),\\s*event "
+                           "(0x[0-9a-f]+), window 0x[0-9a-f]+, parent (0x[0-9a-f]+)"));
+        for (const QRegularExpressionMatch& match :
+             taken.globalMatch(QString::fromLatin1(printed_)))
+            if (match.captured(3) != match.captured(1))
+                return true;
+        return false;
+    }
+
+private:
+    QProcess xev_;
+    QByteArray printed_;
+};
+
 } // namespace
 
 StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& subject, int runs,
@@ -142,6 +194,11 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
 {
     StartupFigures figures;
     const QString name = QFileInfo(subject.program).fileName();
+    TrayWatch watch(desktop);
+    if (!watch.isRunning()) {
+        figures.failure = QStringLiteral("xev did not start");
+        return figures;
+    }
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir folder;
         const QString program = folder.path() + QLatin1Char('/') + name;
@@ -160,6 +217,7 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
         env.insert(QStringLiteral("QUILLBOX_TRACE"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        watch.clear();
         const qint64 started = monotonicNs();
         process.start(program, {});
         if (!process.waitForStarted(10000)) {
@@ -167,8 +225,8 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
             return figures;
         }
 
-        // The tray is polled as fast as asking the X server from outside allows (a few ms a
-        // look); the first rows are printed by the program itself.
+        // The tray's taking the icon in is read from the watch as it happens; the first rows
+        // are printed by the program itself.
         static const QRegularExpression traced(QStringLiteral("quillbox trace: first rows (\\d+)"));
         QByteArray errors;
         qint64 docked = 0;
@@ -176,9 +234,9 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
         const QDeadlineTimer deadline(60000);
         while ((docked == 0 || (subject.tracesFirstRows && firstRows == 0)) &&
                !deadline.hasExpired() && process.state() == QProcess::Running) {
-            if (docked == 0 && trayIconDocked(desktop, name))
+            if (docked == 0 && watch.waitForDock(5))
                 docked = monotonicNs();
-            process.waitForReadyRead(docked == 0 ? 1 : 20);
+            process.waitForReadyRead(docked == 0 ? 0 : 20);
             errors += process.readAllStandardError();
             const QRegularExpressionMatch match = traced.match(QString::fromUtf8(errors));
             if (match.hasMatch())
@@ -190,6 +248,17 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
                                        docked == 0 ? QStringLiteral("dock its tray icon")
                                                    : QStringLiteral("show its first rows"),
                                        QString::fromLocal8Bit(errors).right(400));
+            process.kill();
+            process.waitForFinished(10000);
+            return figures;
+        }
+        // The window the tray took in was this program's icon.
+        const QDeadlineTimer shown(5000);
+        while (!trayIconDocked(desktop, name) && !shown.hasExpired())
+            QThread::msleep(20);
+        if (shown.hasExpired()) {
+            figures.failure =
+                QStringLiteral("the tray took in a window, but not %1's icon").arg(name);
             process.kill();
             process.waitForFinished(10000);
             return figures;

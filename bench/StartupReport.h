@@ -31,7 +31,7 @@ struct Sample
 
 struct StartupFigures
 {
-    Sample trayReadyMs; // process start to the tray icon docked and shown
+    Sample trayReadyMs; // process start to the tray taking the icon in
     Sample firstRowsMs; // process start to the first screenful in the list
     Sample residentMb;  // VmRSS a few seconds after start
     Sample peakMb;      // VmHWM then

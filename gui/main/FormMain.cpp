@@ -52,13 +52,15 @@ TFormMain::TFormMain(TDM& dm, FormMainOptions options, QWidget* parent)
     // Sizes and positions are those of the outer window, frame included.
     outerGeometry_ = new OuterGeometryKeeper(this);
     look::applyWindowLook(this);
+    // The icon first: it is what the user waits for at start, and the window is built while
+    // the tray takes it in.
+    tray_ = new Tray(this, options_.trayAvailable, options_.trayProbe);
 
     notesModel_ = new NoteListModel(this);
     setUpControls(this, notesModel_);
     fill_ = new NoteListFill(
         dm_.fileGuard(), *notesModel_, *LVNotatki, [this] { return CurrentNoteId; }, this);
     connectControls();
-    tray_ = new Tray(this, options_.trayAvailable, options_.trayProbe);
     updateAndPublicity_ = new UpdateAndPublicitySchedule(
         {options_.webServer, options_.webTimeLimit, options_.downloadDirectory},
         options_.webCheckDelay, this);
