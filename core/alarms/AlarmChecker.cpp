@@ -31,6 +31,11 @@ void TAlarmChecker::run()
     }
     // Made here so that it lives and dies on this thread; it connects at its first use.
     TDM dm(guard_);
+    // Every pass reads the rows of all planned and running alarms, which lie scattered over
+    // the file: on a large list they take more pages than the engine's default cache, which
+    // then reads them all from the file again at each pass. The engine fills the cache only
+    // as pages are read, so a short list costs nothing more.
+    dm.setCachePages(kCachePages);
     dm_ = &dm;
     PeriodicWorker::run();
     dm_ = nullptr;

@@ -24,6 +24,8 @@ class TAlarmChecker : public PeriodicWorker
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kInterval{10000};
+    // The pages of its connection's cache: room for about a thousand alarms' rows.
+    static constexpr int kCachePages = 1024;
 
     // Runs on the main thread, inside the pass that fired the alarms.
     using ShowBalloon = std::function<void(const AlarmBalloon&)>;

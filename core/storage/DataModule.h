@@ -61,6 +61,10 @@ public:
     // The login this connection and every other one sharing its guard use from their next
     // attach on, in place of the one server_login chooses: what the user gave for a server.
     void setLogin(const server_login::Login& login) { guard_->setLogin(login); }
+    // The pages this connection's own cache holds from its next attach on; 0, the start, leaves
+    // the engine's default. For a connection that reads the same scattered rows again and
+    // again, which a cache smaller than they are would read from the file every time.
+    void setCachePages(int pages) { cachePages_ = pages; }
     // Closes the connection; false on any error.
     bool Disconnect();
     bool isConnected() const;
@@ -176,5 +180,6 @@ private:
     fb::Attachment db_;
     // watch()'s transaction while it is open.
     std::unique_ptr<fb::Transaction> kept_;
+    int cachePages_ = 0;
     mutable std::recursive_mutex mutex_;
 };

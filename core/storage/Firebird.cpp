@@ -38,6 +38,14 @@ void appendDpb(QByteArray& dpb, char tag, const QByteArray& value)
     dpb += value;
 }
 
+void appendDpb(QByteArray& dpb, char tag, qint32 value)
+{
+    dpb += tag;
+    dpb += char(sizeof value);
+    for (std::size_t byte = 0; byte < sizeof value; ++byte)
+        dpb += char((quint32(value) >> (8 * byte)) & 0xff); // little-endian, as the engine reads it
+}
+
 int storageSize(const XSQLVAR& v)
 {
     switch (v.sqltype & ~1) {
@@ -78,7 +86,7 @@ Attachment::~Attachment()
 }
 
 void Attachment::attach(const QString& path, const QString& user, const QString& password,
-                        const QString& charset)
+                        const QString& charset, int cachePages)
 {
     if (handle_ != 0)
         return;
@@ -87,6 +95,8 @@ void Attachment::attach(const QString& path, const QString& user, const QString&
     appendDpb(dpb, isc_dpb_user_name, user.toUtf8());
     appendDpb(dpb, isc_dpb_password, password.toUtf8());
     appendDpb(dpb, isc_dpb_lc_ctype, charset.toUtf8());
+    if (cachePages > 0)
+        appendDpb(dpb, isc_dpb_num_buffers, qint32(cachePages));
     const QByteArray file = path.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;

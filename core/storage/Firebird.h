@@ -45,9 +45,11 @@ public:
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    // Opens the database named by path ("/dir/dbn.ib" or "host:/dir/dbn.ib").
+    // Opens the database named by path ("/dir/dbn.ib" or "host:/dir/dbn.ib"). cachePages, when
+    // above 0, is the number of pages this connection keeps in its own cache in place of the
+    // engine's default; the engine fills them only as pages are read.
     void attach(const QString& path, const QString& user, const QString& password,
-                const QString& charset);
+                const QString& charset, int cachePages = 0);
     // Closes the connection; the handle is released even when the engine reports an error.
     void detach();
     bool isAttached() const { return handle_ != 0; }

@@ -161,6 +161,26 @@ private Q_SLOTS:
         QCOMPARE(dm->GetSetting(QStringLiteral("FormMainLeft")), QStringLiteral("7"));
     }
 
+    // The engine's own account of the connection's cache, beside a connection left at its
+    // default on the same file.
+    void aConnectionKeepsTheCacheSizeItIsGiven()
+    {
+        TestDatabase db;
+        const auto cachePages = [](TDM& dm) {
+            return dm.transact([](DbSession& s) {
+                auto query = s.open(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
+                return query->fetch() ? query->integer(0) : -1;
+            });
+        };
+        auto plain = db.open();
+        auto sized = db.open();
+        QVERIFY(sized->Disconnect());
+        sized->setCachePages(1500);
+        QCOMPARE(cachePages(*sized), 1500);
+        QVERIFY(cachePages(*plain) > 0);
+        QVERIFY(cachePages(*plain) != 1500);
+    }
+
     void unicodeTextFitsAndSearchIgnoresCase()
     {
         TestDatabase db;
