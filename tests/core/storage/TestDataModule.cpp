@@ -165,6 +165,8 @@ private Q_SLOTS:
     // default on the same file.
     void aConnectionKeepsTheCacheSizeItIsGiven()
     {
+        if (!qEnvironmentVariableIsEmpty("QUILLBOX_TEST_SERVER"))
+            QSKIP("A server keeps one cache for all its connections to a database");
         TestDatabase db;
         const auto cachePages = [](TDM& dm) {
             return dm.transact([](DbSession& s) {
