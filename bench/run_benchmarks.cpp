@@ -21,6 +21,7 @@
 #include "gui/main/LiveList.h"
 #include "gui/main/NoteListFill.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/main/NoteListView.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/FormUsuwanie.h"
 #include "support/XDesktop.h"
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -406,12 +406,13 @@ Typing typeIntoSearch(TFormMain& form, TDM& dm)
 bool runUntil(const std::function<bool()>& done, int timeoutMs);
 
 // The IDs of the rows the list's viewport shows, top to bottom.
-QList<qint32> visibleNoteIds(QTreeView& view)
+QList<qint32> visibleNoteIds(NoteListView& view)
 {
     QList<qint32> ids;
     const int bottom = view.viewport()->height();
     for (QModelIndex index = view.indexAt(QPoint(1, 1));
-         index.isValid() && view.visualRect(index).top() < bottom; index = view.indexBelow(index))
+         index.isValid() && view.visualRect(index).top() < bottom;
+         index = index.sibling(index.row() + 1, 0))
         ids << index.data(NoteListModel::NoteIdRole).toInt();
     return ids;
 }
@@ -432,7 +433,7 @@ PaintedKey paintedKeystroke(BenchApplication& app, TFormMain& form, const QStrin
 {
     PaintedKey result;
     NoteListFill* fill = form.noteListFill();
-    QTreeView& view = *form.LVNotatki;
+    NoteListView& view = *form.LVNotatki;
     form.SzukanyCiag->setText(word.left(word.size() - 2));
     waitForFill(form);
     runUntil([] { return false; }, 50);
@@ -533,6 +534,45 @@ void measurePaintedKeystroke(std::vector<Line>& lines, BenchApplication& app, TF
                          .arg(streamed)
                          .arg(right ? QStringLiteral("right") : QStringLiteral("WRONG")),
                      QStringLiteral("<= 33 ms"), verdict(typed <= 33 && right)});
+}
+
+// A main window on a list of ten notes, hidden, built after another one so that what the
+// toolkit sets up once is not in it: its widgets, its workers and their connections. A fill's
+// memory is what a window on a long list takes beyond this.
+struct WindowBaseline
+{
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFormMain> form;
+    qint64 bytes = 0;
+};
+
+WindowBaseline windowBaseline(const QString& tenNotesPath)
+{
+    WindowBaseline baseline;
+    baseline.dm = std::make_unique<TDM>(tenNotesPath);
+    if (!baseline.dm->Connect())
+        qFatal("cannot open %s", qPrintable(tenNotesPath));
+    const qint64 before = residentBytes();
+    baseline.form = std::make_unique<TFormMain>(*baseline.dm, benchOptions());
+    waitForFill(*baseline.form);
+    baseline.bytes = residentBytes() - before;
+    return baseline;
+}
+
+// The fill's memory beside the text it lists, as a table line.
+Line fillMemoryLine(const QString& figure, qint64 growth, const WindowBaseline& baseline,
+                    qint64 textBytes)
+{
+    const qint64 fill = growth - baseline.bytes;
+    return {figure,
+            QStringLiteral("%1 (%2 MB for %3 MB of text: the window grew %4 MB, one on 10 notes "
+                           "%5 MB)")
+                .arg(double(fill) / double(textBytes), 0, 'f', 2)
+                .arg(double(fill) / 1e6, 0, 'f', 1)
+                .arg(double(textBytes) / 1e6, 0, 'f', 1)
+                .arg(double(growth) / 1e6, 0, 'f', 1)
+                .arg(double(baseline.bytes) / 1e6, 0, 'f', 1),
+            QStringLiteral("<= 1.50"), verdict(double(fill) <= 1.5 * double(textBytes))};
 }
 
 // One alarm check pass over notes that all carry an active alarm, none due, against the bare
@@ -893,14 +933,14 @@ int runLiveViewer(const QString& database)
     // The moment the title watched for was first among the rows the list shows, painted.
     QString watched;
     qint64 seenNs = -1;
-    QTreeView& view = *form.LVNotatki;
+    NoteListView& view = *form.LVNotatki;
     const auto look = [&] {
         if (watched.isEmpty() || seenNs >= 0)
             return;
         const int bottom = view.viewport()->height();
         for (QModelIndex index = view.indexAt(QPoint(1, 1));
              index.isValid() && view.visualRect(index).top() < bottom;
-             index = view.indexBelow(index)) {
+             index = index.sibling(index.row() + 1, 0)) {
             if (index.siblingAtColumn(0).data().toString() == watched) {
                 view.viewport()->repaint();
                 seenNs = monotonicNs();
@@ -1051,7 +1091,7 @@ void measureLiveList(std::vector<Line>& lines, const QString& database,
 // Esc to their first screenful, the memory the fill takes beside the text it lists, and the
 // longest block of the GUI thread through all of it.
 void measureMillion(std::vector<Line>& lines, const QString& data, const QString& empty,
-                    const QString& hundredThousandPath)
+                    const QString& hundredThousandPath, const QString& tenNotesPath)
 {
     const QString millionPath = bench::bulkFilledDatabase(data, empty, {kMillion, 3, 3000});
 
@@ -1115,6 +1155,9 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
             longestBlockWhere = where;
         }
     };
+    // One window for what the toolkit sets up once, then the baseline.
+    const WindowBaseline warmUp = windowBaseline(tenNotesPath);
+    const WindowBaseline baseline = windowBaseline(tenNotesPath);
     const qint64 rssBefore = residentBytes();
     auto form = std::make_unique<TFormMain>(dm, benchOptions()); // starts the fill
     {
@@ -1128,19 +1171,14 @@ void measureMillion(std::vector<Line>& lines, const QString& data, const QString
     const NoteRows& rows = form->notesModel()->rows();
     const qint64 textBytes =
         rows.textBytes() + rows.size() * qint64(sizeof("yyyy-MM-dd HH:mm") - 1);
-    lines.push_back({QStringLiteral("1,000,000 notes: memory growth of the fill / list's text"),
-                     QStringLiteral("%1 (%2 MB / %3 MB, %4 rows)")
-                         .arg(double(rssAfter - rssBefore) / double(textBytes), 0, 'f', 2)
-                         .arg(double(rssAfter - rssBefore) / 1e6, 0, 'f', 1)
-                         .arg(double(textBytes) / 1e6, 0, 'f', 1)
-                         .arg(rows.size()),
-                     QStringLiteral("<= 1.50"),
-                     verdict(double(rssAfter - rssBefore) <= 1.5 * double(textBytes))});
+    lines.push_back(
+        fillMemoryLine(QStringLiteral("1,000,000 notes: memory of the fill / list's text"),
+                       rssAfter - rssBefore, baseline, textBytes));
     form->ShowMainWindow();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         qFatal("the window did not show");
-    // The view lays out every row once it is shown.
+    // Whatever the view sets up for its rows once it is shown.
     runUntil([] { return false; }, 500);
     const qint64 rssShown = residentBytes();
     lines.push_back({QStringLiteral("1,000,000 notes: memory growth to the list shown / its text"),
@@ -1232,7 +1270,7 @@ int main(int argc, char** argv)
     std::vector<Line> lines;
     // The list at a million notes alone: `run_benchmarks --million`.
     if (args.size() == 2 && args[1] == QLatin1String("--million")) {
-        measureMillion(lines, data, empty, bigPath);
+        measureMillion(lines, data, empty, bigPath, smallPath);
         printLines(lines);
         return 0;
     }
@@ -1312,6 +1350,7 @@ int main(int argc, char** argv)
             std::printf("  %s\n", qPrintable(plan));
     }
 
+    const WindowBaseline baseline = windowBaseline(smallPath);
     const qint64 rssBefore = residentBytes();
     auto bigForm = std::make_unique<TFormMain>(dm, benchOptions()); // fills the list
     TFormMain& form = *bigForm;
@@ -1476,6 +1515,9 @@ int main(int argc, char** argv)
                          .arg(double(rssAfter - rssBefore) / 1e6, 0, 'f', 1)
                          .arg(double(rssAfter - rssBefore) / double(textBytes), 0, 'f', 2),
                      QStringLiteral("reported"), QStringLiteral("-")});
+    lines.push_back(
+        fillMemoryLine(QStringLiteral("100,000 notes: memory of the first fill / list's text"),
+                       rssAfter - rssBefore, baseline, textBytes));
 
     measureAlarmPass(lines, data, empty);
 

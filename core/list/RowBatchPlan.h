@@ -2,8 +2,8 @@
 
 // When the list's worker hands the rows read so far to the window. The first batch goes as soon
 // as a screenful is in, so the list shows something at once; later batches grow fourfold up to
-// a cap, so a long fill costs the window few insertions (the view lays out every row again
-// after each). Until a screenful has gone, a batch that has waited for kLongestWait goes
+// a cap, so a long fill costs the window few insertions (each one is a model signal, a header
+// update and a repaint). Until a screenful has gone, a batch that has waited for kLongestWait goes
 // whatever its size, so a search whose matches lie far apart still fills the screen as they
 // are found; below the screen, rows wait up to kLaterWait.
 

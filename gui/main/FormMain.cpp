@@ -11,6 +11,7 @@
 #include "gui/main/MainWindowWorkers.h"
 #include "gui/main/NoteListFill.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/main/NoteListView.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/FormUsuwanie.h"
 #include "gui/platform/Look.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include <QTreeView>
 
 FormMainOptions FormMainOptions::forThisDesktop()
 {
@@ -99,7 +99,8 @@ void TFormMain::connectControls()
     connect(SBDodaj, &QToolButton::clicked, this, &TFormMain::NewNote);
     connect(SBUsun, &QToolButton::clicked, this, &TFormMain::DeleteSelectedNote);
     connect(SzukanyCiag, &QLineEdit::textChanged, this, &TFormMain::SzukanyCiagChange);
-    connect(LVNotatki, &QTreeView::doubleClicked, this, [this] { NotatkaPokazEdytuj->trigger(); });
+    connect(LVNotatki, &NoteListView::doubleClicked, this,
+            [this] { NotatkaPokazEdytuj->trigger(); });
     connect(LVNotatki->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFormMain::LVNotatkiSelectItem);
     // A new fill's first rows replace the list, which drops the selection without a notice.

@@ -45,11 +45,9 @@ void MainWindowControls::setUpClientArea(QMainWindow* window, QAbstractItemModel
     LVNotatki->setObjectName(QStringLiteral("LVNotatki"));
     LVNotatki->setAccessibleName(QStringLiteral("Notes"));
     LVNotatki->setModel(notes);
-    LVNotatki->setRootIsDecorated(false);
     LVNotatki->setSelectionMode(QAbstractItemView::SingleSelection);
     LVNotatki->setSelectionBehavior(QAbstractItemView::SelectRows);
     LVNotatki->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LVNotatki->setUniformRowHeights(true);
     LVNotatki->header()->setSectionsClickable(false);
     LVNotatki->header()->setSectionsMovable(false);
     LVNotatki->header()->setStretchLastSection(false);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QToolButton;
-class QTreeView;
+class NoteListView;
 
 class MainWindowControls
 {
@@ -20,7 +20,7 @@ public:
     void setUpControls(QMainWindow* window, QAbstractItemModel* notes);
 
     // Named as the program names them.
-    QTreeView* LVNotatki = nullptr;
+    NoteListView* LVNotatki = nullptr;
     QLineEdit* SzukanyCiag = nullptr;
     QToolButton* SBDodaj = nullptr;
     QToolButton* SBUsun = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/main/FormMain.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/main/NoteListView.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/FormUsuwanie.h"
 #include "gui/web/FormOProgramie.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -29,7 +29,7 @@ QString nameOf(QAccessibleInterface* iface)
 }
 
 // The list's cell as a screen reader reaches it: through the view's table interface.
-QAccessibleInterface* listCell(QTreeView* list, int row, int column)
+QAccessibleInterface* listCell(NoteListView* list, int row, int column)
 {
     QAccessibleInterface* view = accessibleOf(list);
     if (!view || !view->tableInterface())
@@ -38,7 +38,7 @@ QAccessibleInterface* listCell(QTreeView* list, int row, int column)
 }
 
 // The cell the list's interface reports as focused, as "row,column name".
-QString focusedCell(QTreeView* list)
+QString focusedCell(NoteListView* list)
 {
     QAccessibleInterface* focused = accessibleOf(list)->focusChild();
     if (!focused || !focused->tableCellInterface())
@@ -134,7 +134,7 @@ private Q_SLOTS:
                 << QString::fromLatin1(name) << int(role);
         };
         row("main", "SzukanyCiag", "Search", QAccessible::EditableText);
-        row("main", "LVNotatki", "Notes", QAccessible::Tree);
+        row("main", "LVNotatki", "Notes", QAccessible::Table);
         row("main", "SBDodaj", "New note", QAccessible::Button);
         row("main", "SBUsun", "Delete", QAccessible::Button);
         row("main", "Image1", "Magnifier", QAccessible::Graphic);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         auto form = activeMainWindow(*dm);
         QVERIFY(form);
         QLineEdit* search = form->SzukanyCiag;
-        QTreeView* list = form->LVNotatki;
+        NoteListView* list = form->LVNotatki;
         search->setFocus();
         QTRY_VERIFY(search->hasFocus());
         QVERIFY(selectedNoteIds(*form).isEmpty());
@@ -360,8 +360,8 @@ private Q_SLOTS:
         QVERIFY(form->SzukanyCiag->hasFocus());
     }
 
-    // A click on a date leaves the focus on the row's title cell; Up and Down move it to the
-    // title cell of the next row.
+    // A click on a date leaves the focus on the row's title cell; the keys that move to a row
+    // move it to that row's title cell.
     void arrowsKeepTheFocusOnTheTitle_data()
     {
         QTest::addColumn<int>("clicked");
@@ -371,6 +371,11 @@ private Q_SLOTS:
         QTest::newRow("up") << 2 << int(Qt::Key_Up) << "1,0 Groceries";
         QTest::newRow("down to the last")
             << 2 << int(Qt::Key_Down) << "3,0 acknowledged alarm: Call Anna";
+        QTest::newRow("home") << 2 << int(Qt::Key_Home) << "0,0 running alarm: Pills";
+        QTest::newRow("end") << 1 << int(Qt::Key_End) << "3,0 acknowledged alarm: Call Anna";
+        // Left and Right scroll the columns; the row and its title cell stay.
+        QTest::newRow("right") << 1 << int(Qt::Key_Right) << "1,0 Groceries";
+        QTest::newRow("left") << 1 << int(Qt::Key_Left) << "1,0 Groceries";
     }
     void arrowsKeepTheFocusOnTheTitle()
     {
@@ -382,7 +387,7 @@ private Q_SLOTS:
         auto dm = db.open();
         auto form = activeMainWindow(*dm);
         QVERIFY(form);
-        QTreeView* list = form->LVNotatki;
+        NoteListView* list = form->LVNotatki;
         const QModelIndex date = list->model()->index(clicked, 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(date).center());
         QCOMPARE(list->currentIndex(), date.siblingAtColumn(0));

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -112,7 +112,7 @@ private Q_SLOTS:
         TFormMain form(fixture.dm(), quietWindowOptions());
         QVERIFY(openMainWindow(form));
         QCOMPARE(listedTitles(form), QStringList{plain.title});
-        auto* list = form.findChild<QTreeView*>(QStringLiteral("LVNotatki"));
+        auto* list = form.findChild<NoteListView*>(QStringLiteral("LVNotatki"));
         QVERIFY(list);
         const QRect cell = list->visualRect(list->model()->index(0, 0));
         const QImage shot = list->viewport()->grab(cell).toImage();

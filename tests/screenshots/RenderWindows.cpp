@@ -30,7 +30,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <cstdio>
 #include <functional>
 

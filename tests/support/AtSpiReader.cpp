@@ -141,7 +141,9 @@ std::optional<QStringList> AtSpiReader::itemNames(qint64 pid, const QString& obj
             return std::nullopt;
         QStringList names;
         for (const Object& item : children(*object)) {
-            if (!roleName(item).contains(QStringLiteral("header")))
+            // The cells a screen reader reads: not the headers, nor the table's corner.
+            const QString role = roleName(item);
+            if (role.contains(QStringLiteral("cell")) || role.contains(QStringLiteral("item")))
                 names.append(name(item));
         }
         return names;

@@ -29,8 +29,8 @@ public:
     static QProcessEnvironment programEnvironment(const XDesktop& desktop);
 
     // The names of the items (cells) of the accessible object named objectName in the process
-    // pid, in the order the object gives them, header cells left out. No value when the
-    // process has no such object (yet): not registered, window not shown.
+    // pid, in the order the object gives them, header cells and the table's corner left out.
+    // No value when the process has no such object (yet): not registered, window not shown.
     std::optional<QStringList> itemNames(qint64 pid, const QString& objectName) const;
 
 private:

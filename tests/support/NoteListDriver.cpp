@@ -5,7 +5,7 @@
 #include "gui/main/NoteListModel.h"
 
 #include <QLineEdit>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 void insertNote(const TestDatabase& db, qint32 id, const QString& title, const QString& created,

@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;

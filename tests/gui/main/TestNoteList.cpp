@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(selectedNoteIds(form).first() != pageUp);
         QCOMPARE(form.LVNotatki->currentIndex().row(),
                  int(ids.indexOf(selectedNoteIds(form).first())));
-        QVERIFY(form.LVNotatki->allColumnsShowFocus());
+        QCOMPARE(form.LVNotatki->currentIndex().column(), 0);
     }
 
     void selectedNoteIsScrolledIntoView()

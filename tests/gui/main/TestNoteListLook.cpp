@@ -1,9 +1,9 @@
 #include "gui/main/FormMain.h"
+#include "gui/main/NoteListView.h"
 #include "support/NoteListDriver.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTreeView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +31,7 @@ private Q_SLOTS:
         form.SzukanyCiag->setFocus();
         QTRY_VERIFY(form.SzukanyCiag->hasFocus());
 
-        QTreeView* list = form.LVNotatki;
+        NoteListView* list = form.LVNotatki;
         QHeaderView* header = list->header();
         const int columnsEnd = header->sectionPosition(1) + header->sectionSize(1);
         QVERIFY2(columnsEnd + 40 < list->viewport()->width(), "the window is not wider");
@@ -61,6 +61,53 @@ private Q_SLOTS:
         QVERIFY(rows.pixelColor(nearEdge, y0) != rows.pixelColor(nearEdge, y1));
         QVERIFY(rows.pixelColor(nearEdge, y0) != rows.pixelColor(nearEdge, y2) ||
                 rows.pixelColor(nearEdge, y1) != rows.pixelColor(nearEdge, y2));
+    }
+
+    // Every row is as high as the tallest of its cells needs, the first one filled as much as
+    // any later one; a larger font makes all of them higher, also those already listed.
+    void rowsFitTheirCells()
+    {
+        TestDatabase db;
+        insertNote(db, 1, QStringLiteral("plain"), QStringLiteral("2024.01.01 10:00:00"));
+        insertNote(db, 2, QStringLiteral("alarm"), QStringLiteral("2024.01.02 10:00:00"), 2);
+        auto dm = db.open();
+        TFormMain form(*dm, quietWindowOptions());
+        QVERIFY(openMainWindow(form));
+        NoteListView* list = form.LVNotatki;
+        const auto neededHeight = [list] {
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.font = list->font();
+            option.decorationSize =
+                list->iconSize().isValid()
+                    ? list->iconSize()
+                    : QSize(list->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                            list->style()->pixelMetric(QStyle::PM_SmallIconSize));
+            int needed = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                for (int column = 0; column < list->model()->columnCount(); ++column) {
+                    const QModelIndex index = list->model()->index(row, column);
+                    needed =
+                        qMax(needed,
+                             list->itemDelegateForIndex(index)->sizeHint(option, index).height());
+                }
+            }
+            return needed;
+        };
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        const int designed = list->rowHeight(0);
+        QVERIFY(designed >= neededHeight());
+        QCOMPARE(list->rowHeight(1), designed);
+
+        QFont larger = list->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        list->setFont(larger);
+        QTRY_VERIFY(list->rowHeight(0) > designed);
+        QVERIFY(list->rowHeight(0) >= neededHeight());
+        QCOMPARE(list->rowHeight(1), list->rowHeight(0));
+        // The rows are drawn where the view says they are: the second right under the first.
+        QCOMPARE(list->visualRect(list->model()->index(1, 0)).top(),
+                 list->visualRect(list->model()->index(0, 0)).bottom() + 1);
     }
 };
 

@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 namespace {

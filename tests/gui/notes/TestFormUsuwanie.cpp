@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 // The delete confirmation, opened from the main window with the Delete key and answered with
