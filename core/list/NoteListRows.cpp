@@ -6,6 +6,23 @@
 
 #include <algorithm>
 
+void NoteRows::push(Row row, QByteArrayView titleUtf8)
+{
+    if (chunks_.empty() || qsizetype(chunks_.back().rows.size()) == kChunkRows) {
+        // A full chunk keeps no spare room: it is never appended to again.
+        if (!chunks_.empty())
+            chunks_.back().titles.squeeze();
+        chunks_.emplace_back();
+    }
+    Chunk& chunk = chunks_.back();
+    row.titleOffset = quint32(chunk.titles.size());
+    row.titleSize = quint16(titleUtf8.size());
+    chunk.titles.append(titleUtf8);
+    chunk.rows.push_back(row);
+    ++size_;
+    textBytes_ += titleUtf8.size();
+}
+
 void NoteRows::append(qint32 id, QByteArrayView titleUtf8, QDate createdDay, QTime createdTime,
                       int image, int alarmState)
 {
@@ -13,60 +30,59 @@ void NoteRows::append(qint32 id, QByteArrayView titleUtf8, QDate createdDay, QTi
     row.createdDay = createdDay.toJulianDay();
     row.createdMsecs = createdTime.isValid() ? createdTime.msecsSinceStartOfDay() : 0;
     row.id = id;
-    row.titleOffset = quint32(titles_.size());
-    row.titleSize = quint16(titleUtf8.size());
     row.image = qint8(image);
     row.alarmState = qint8(alarmState);
-    titles_.append(titleUtf8);
-    rows_.push_back(row);
+    push(row, titleUtf8);
 }
 
 void NoteRows::append(const NoteRows& more)
 {
-    const auto shift = quint32(titles_.size());
-    const std::size_t needed = rows_.size() + more.rows_.size();
-    if (rows_.capacity() < needed)
-        rows_.reserve(std::max(needed, 2 * rows_.capacity())); // grows as push_back would
-    for (Row row : more.rows_) {
-        row.titleOffset += shift;
-        rows_.push_back(row);
+    for (const Chunk& chunk : more.chunks_) {
+        for (const Row& row : chunk.rows)
+            push(row, QByteArrayView(chunk.titles.constData() + row.titleOffset, row.titleSize));
     }
-    titles_.append(more.titles_);
 }
 
 void NoteRows::clear()
 {
-    rows_.clear();
-    titles_.clear();
+    chunks_.clear();
+    size_ = 0;
+    textBytes_ = 0;
 }
 
 void NoteRows::reserve(qsizetype rows)
 {
-    rows_.reserve(std::size_t(rows));
+    if (chunks_.empty())
+        chunks_.emplace_back();
+    Chunk& last = chunks_.back();
+    last.rows.reserve(std::size_t(std::min(kChunkRows, qsizetype(last.rows.size()) + rows)));
 }
 
 void NoteRows::squeeze()
 {
-    rows_.shrink_to_fit();
-    titles_.squeeze();
+    if (chunks_.empty())
+        return;
+    chunks_.back().rows.shrink_to_fit();
+    chunks_.back().titles.squeeze();
 }
 
 QString NoteRows::title(qsizetype row) const
 {
-    const Row& r = rows_[std::size_t(row)];
-    return QString::fromUtf8(titles_.constData() + r.titleOffset, r.titleSize);
+    const Row& r = at(row);
+    const Chunk& chunk = chunks_[std::size_t(row >> kChunkBits)];
+    return QString::fromUtf8(chunk.titles.constData() + r.titleOffset, r.titleSize);
 }
 
 QDateTime NoteRows::created(qsizetype row) const
 {
-    const Row& r = rows_[std::size_t(row)];
+    const Row& r = at(row);
     return QDateTime(QDate::fromJulianDay(r.createdDay),
                      QTime::fromMSecsSinceStartOfDay(r.createdMsecs));
 }
 
 QString NoteRows::dateText(qsizetype row) const
 {
-    const Row& r = rows_[std::size_t(row)];
+    const Row& r = at(row);
     const QDate day = QDate::fromJulianDay(r.createdDay);
     if (!day.isValid())
         return {};
@@ -76,9 +92,13 @@ QString NoteRows::dateText(qsizetype row) const
 
 qsizetype NoteRows::indexOf(qint32 id) const
 {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].id == id)
-            return qsizetype(i);
+    qsizetype index = 0;
+    for (const Chunk& chunk : chunks_) {
+        for (const Row& row : chunk.rows) {
+            if (row.id == id)
+                return index;
+            ++index;
+        }
     }
     return -1;
 }
@@ -87,8 +107,10 @@ QList<qint32> NoteRows::ids() const
 {
     QList<qint32> result;
     result.reserve(size());
-    for (const Row& row : rows_)
-        result << row.id;
+    for (const Chunk& chunk : chunks_) {
+        for (const Row& row : chunk.rows)
+            result << row.id;
+    }
     return result;
 }
 

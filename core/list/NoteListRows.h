@@ -1,8 +1,12 @@
 #pragma once
 
-// The rows of one fill of the note list, kept compact so that 100,000 notes stay small: every
-// title sits in one shared block of UTF-8 text and each row is a small fixed record holding
-// the note's ID, its creation moment and its image index; and the reading of a fill into them.
+// The rows of one fill of the note list, kept compact so that a million notes stay small: each
+// row is a small fixed record holding the note's ID, its creation moment, its image index and
+// where its title lies in a shared block of UTF-8 text; and the reading of a fill into them.
+//
+// Rows and titles are kept in chunks of 65,536 rows, so that a growing list never copies what
+// it holds already: appending to a million rows costs the rows appended, and giving back the
+// spare room at the end touches the last chunk only.
 
 #include "core/storage/NoteListStatements.h"
 #include "core/storage/NoteListStore.h"
@@ -31,39 +35,61 @@ public:
     // Gives back the spare room left by growing, once a fill is complete.
     void squeeze();
 
-    qsizetype size() const { return qsizetype(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
 
-    qint32 id(qsizetype row) const { return rows_[std::size_t(row)].id; }
+    qint32 id(qsizetype row) const { return at(row).id; }
     QString title(qsizetype row) const;
     QDateTime created(qsizetype row) const;
     // The creation moment as the list shows it: "yyyy-MM-dd HH:mm".
     QString dateText(qsizetype row) const;
-    int image(qsizetype row) const { return rows_[std::size_t(row)].image; }
-    void setImage(qsizetype row, int image) { rows_[std::size_t(row)].image = qint8(image); }
-    int alarmState(qsizetype row) const { return rows_[std::size_t(row)].alarmState; }
+    int image(qsizetype row) const { return at(row).image; }
+    void setImage(qsizetype row, int image) { at(row).image = qint8(image); }
+    int alarmState(qsizetype row) const { return at(row).alarmState; }
 
     // The first row holding the note, or -1.
     qsizetype indexOf(qint32 id) const;
     // The note IDs, top to bottom.
     QList<qint32> ids() const;
     // Bytes of title text held.
-    qsizetype textBytes() const { return titles_.size(); }
+    qsizetype textBytes() const { return textBytes_; }
 
 private:
+    static constexpr int kChunkBits = 16;
+    static constexpr qsizetype kChunkRows = qsizetype(1) << kChunkBits;
+
     struct Row
     {
         // The creation moment as stored, kept apart from any time zone until it is shown.
         qint64 createdDay = 0; // Julian day
         qint32 createdMsecs = 0;
         qint32 id = 0;
-        quint32 titleOffset = 0;
+        quint32 titleOffset = 0; // in its chunk's titles
         quint16 titleSize = 0;
         qint8 image = 0;
         qint8 alarmState = 0; // fits in the padding after image
     };
-    std::vector<Row> rows_;
-    QByteArray titles_;
+    struct Chunk
+    {
+        std::vector<Row> rows;
+        QByteArray titles;
+    };
+
+    const Row& at(qsizetype row) const
+    {
+        return chunks_[std::size_t(row >> kChunkBits)].rows[std::size_t(row & (kChunkRows - 1))];
+    }
+    Row& at(qsizetype row)
+    {
+        return chunks_[std::size_t(row >> kChunkBits)].rows[std::size_t(row & (kChunkRows - 1))];
+    }
+    // Appends row, whose title is titleUtf8, to the last chunk, starting a new one when it is
+    // full.
+    void push(Row row, QByteArrayView titleUtf8);
+
+    std::vector<Chunk> chunks_;
+    qsizetype size_ = 0;
+    qsizetype textBytes_ = 0;
 };
 
 // Runs the running-group statement and then the other one, appending a row per note read in
