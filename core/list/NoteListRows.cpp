@@ -27,7 +27,7 @@ void NoteRows::append(qint32 id, QByteArrayView titleUtf8, QDate createdDay, QTi
                       int image, int alarmState)
 {
     Row row;
-    row.createdDay = createdDay.toJulianDay();
+    row.createdDay = createdDay.isValid() ? qint32(createdDay.toJulianDay()) : kNoDay;
     row.createdMsecs = createdTime.isValid() ? createdTime.msecsSinceStartOfDay() : 0;
     row.id = id;
     row.image = qint8(image);
@@ -76,14 +76,14 @@ QString NoteRows::title(qsizetype row) const
 QDateTime NoteRows::created(qsizetype row) const
 {
     const Row& r = at(row);
-    return QDateTime(QDate::fromJulianDay(r.createdDay),
+    return QDateTime(r.createdDay == kNoDay ? QDate() : QDate::fromJulianDay(r.createdDay),
                      QTime::fromMSecsSinceStartOfDay(r.createdMsecs));
 }
 
 QString NoteRows::dateText(qsizetype row) const
 {
     const Row& r = at(row);
-    const QDate day = QDate::fromJulianDay(r.createdDay);
+    const QDate day = r.createdDay == kNoDay ? QDate() : QDate::fromJulianDay(r.createdDay);
     if (!day.isValid())
         return {};
     return day.toString(QStringLiteral("yyyy-MM-dd ")) +

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class TDM;
@@ -57,11 +58,13 @@ public:
 private:
     static constexpr int kChunkBits = 16;
     static constexpr qsizetype kChunkRows = qsizetype(1) << kChunkBits;
+    // The day of a row without a valid creation date.
+    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
 
     struct Row
     {
         // The creation moment as stored, kept apart from any time zone until it is shown.
-        qint64 createdDay = 0; // Julian day
+        qint32 createdDay = kNoDay; // Julian day: years 1 to 9999 lie far inside 32 bits
         qint32 createdMsecs = 0;
         qint32 id = 0;
         quint32 titleOffset = 0; // in its chunk's titles
@@ -69,6 +72,7 @@ private:
         qint8 image = 0;
         qint8 alarmState = 0; // fits in the padding after image
     };
+    static_assert(sizeof(Row) == 20);
     struct Chunk
     {
         std::vector<Row> rows;

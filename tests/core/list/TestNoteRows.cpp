@@ -108,6 +108,22 @@ private Q_SLOTS:
             appendRow(rows, i);
         verifyRows(rows, 3);
     }
+
+    // The first and last days a timestamp column holds read back as stored; a row without a
+    // valid creation date has no moment and no date text.
+    void creationDaysAtTheEdges()
+    {
+        NoteRows rows;
+        rows.append(1, "first", QDate(1, 1, 1), QTime(0, 0), 0, 0);
+        rows.append(2, "last", QDate(9999, 12, 31), QTime(23, 59, 59), 0, 0);
+        rows.append(3, "none", QDate(), QTime(), 0, 0);
+        QCOMPARE(rows.created(0), QDateTime(QDate(1, 1, 1), QTime(0, 0)));
+        QCOMPARE(rows.dateText(0), QStringLiteral("0001-01-01 00:00"));
+        QCOMPARE(rows.created(1), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
+        QCOMPARE(rows.dateText(1), QStringLiteral("9999-12-31 23:59"));
+        QVERIFY(!rows.created(2).isValid());
+        QCOMPARE(rows.dateText(2), QString());
+    }
 };
 
 QTEST_MAIN(TestNoteRows)
