@@ -1,6 +1,7 @@
 #include "gui/main/NoteListView.h"
 
 #include "gui/main/IsolatedTitleDelegate.h"
+#include "gui/main/NoteListModel.h"
 #include "gui/platform/ReportHeaderStyle.h"
 
 #include <QFocusEvent>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +89,25 @@ void NoteListView::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateRowHeight();
+}
+
+void NoteListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    const bool iconOnly = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int role) {
+        return role == Qt::DecorationRole || role == NoteListModel::ImageIndexRole;
+    });
+    if (!iconOnly || !topLeft.isValid() || !isVisible()) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QHeaderView* columns = horizontalHeader();
+    const int left = columns->sectionViewportPosition(topLeft.column());
+    const int right = columns->sectionViewportPosition(bottomRight.column()) +
+                      columns->sectionSize(bottomRight.column());
+    const int top = rowViewportPosition(topLeft.row());
+    const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
+    viewport()->update(QRect(left, top, right - left, bottom - top));
 }
 
 QModelIndex NoteListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

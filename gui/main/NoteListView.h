@@ -17,6 +17,9 @@
 //
 // The header and each row's background reach the right edge of the view when the columns end
 // before it.
+//
+// The blinking icons change twice a second: for changes of the icon alone the view repaints
+// just the changed cells, not the whole screenful of rows.
 
 #include <QTableView>
 
@@ -38,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     // Selects the current row (the first one when none is current) unless a row is selected.

@@ -2,14 +2,15 @@
 #include "gui/main/FormMain.h"
 #include "gui/main/NoteListFill.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/main/NoteListView.h"
 #include "support/ModalWatcher.h"
 #include "support/NoteListDriver.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -345,6 +346,41 @@ private Q_SLOTS:
         form.BlinkRunningAlarms();
         QVERIFY(form.LoadNotes());
         QCOMPARE(listedImages(form), loaded);
+    }
+
+    // A beat reaches the screen: the running rows' icons as the window system holds them (not
+    // drawn afresh) change, and the other rows stay as they were.
+    void blinkRepaintsTheRunningIcons()
+    {
+        TestDatabase db;
+        insertNote(db, 1, QStringLiteral("plain"), QStringLiteral("2024.01.01 10:00:00"), 0);
+        insertNote(db, 2, QStringLiteral("running"), QStringLiteral("2024.01.02 10:00:00"), 1);
+        insertNote(db, 3, QStringLiteral("also running"), QStringLiteral("2024.01.03 10:00:00"), 1);
+        auto dm = db.open();
+        TFormMain form(*dm, quietWindowOptions());
+        QVERIFY(openMainWindow(form));
+        QTRY_COMPARE(form.notesModel()->rowCount(), 3);
+        NoteListView* list = form.LVNotatki;
+        const auto onScreen = [&] {
+            QCoreApplication::processEvents();
+            return list->screen()
+                ->grabWindow(form.winId())
+                .toImage()
+                .copy(
+                    QRect(list->viewport()->mapTo(&form, QPoint(0, 0)), list->viewport()->size()));
+        };
+        const auto rowImage = [&](const QImage& shot, int row) {
+            return shot.copy(list->visualRect(list->model()->index(row, 0)));
+        };
+        QTRY_VERIFY(!onScreen().isNull());
+        const QImage before = onScreen();
+        form.BlinkRunningAlarms();
+        const QImage after = onScreen();
+        QVERIFY(rowImage(before, 0) != rowImage(after, 0));
+        QVERIFY(rowImage(before, 1) != rowImage(after, 1));
+        QCOMPARE(rowImage(before, 2), rowImage(after, 2));
+        form.BlinkRunningAlarms();
+        QCOMPARE(rowImage(onScreen(), 0), rowImage(before, 0));
     }
 
     void blinkingThreadBeats()
