@@ -1,5 +1,6 @@
 #include "StartupReport.h"
 
+#include "ProgramCopy.h"
 #include "support/XDesktop.h"
 
 #include <QDeadlineTimer>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -200,26 +200,17 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
         return figures;
     }
     for (int run = 0; run < runs; ++run) {
-        QTemporaryDir folder;
-        const QString program = folder.path() + QLatin1Char('/') + name;
-        if (!folder.isValid() || !QFile::copy(subject.program, program) ||
-            (!subject.database.isEmpty() &&
-             !QFile::copy(subject.database, folder.path() + QStringLiteral("/dbn.ib")))) {
+        const ProgramCopy copy(subject.program, subject.database);
+        if (!copy.isValid()) {
             figures.failure = QStringLiteral("cannot lay out a copy of %1").arg(name);
             return figures;
         }
-        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-        QFile::setPermissions(folder.path() + QStringLiteral("/dbn.ib"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QProcess process;
-        QProcessEnvironment env = desktop.environment();
-        env.insert(QStringLiteral("QUILLBOX_TRACE"), QStringLiteral("1"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        prepareTracedRun(process, desktop.environment());
         watch.clear();
         const qint64 started = monotonicNs();
-        process.start(program, {});
+        process.start(copy.program(), {});
         if (!process.waitForStarted(10000)) {
             figures.failure = QStringLiteral("%1 did not start").arg(name);
             return figures;

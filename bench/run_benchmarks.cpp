@@ -6,11 +6,13 @@
 // its measurements take three to four minutes more.
 
 #include "BenchDatabase.h"
+#include "ScreenKeystroke.h"
 #include "StartupReport.h"
 #include "core/alarms/CheckAlarms.h"
 #include "core/list/NoteListReader.h"
 #include "core/list/NoteListRows.h"
 #include "core/list/ReloadScheduler.h"
+#include "core/storage/AlarmColumns.h"
 #include "core/storage/AlarmStatements.h"
 #include "core/storage/DataModule.h"
 #include "core/storage/NoteChangeListener.h"
@@ -54,6 +56,9 @@ constexpr int kNotes = 100000;
 constexpr int kMillion = 1000000;
 const QString kKeystrokeText = QStringLiteral("inv");
 const QString kTypedWord = QStringLiteral("report");
+// What is typed into the program on the screen: about 90% of the notes hold "tax ", 17% "tax r".
+const QString kScreenPrefix = QStringLiteral("tax ");
+constexpr QChar kScreenLastKey = QLatin1Char('r');
 
 // The benchmark's application: tells a watcher each event an object has handled, once the
 // object is done with it, so that a paint can be timed to its end.
@@ -813,6 +818,71 @@ void measureStartupReport(std::vector<Line>& lines, const QString& bigPath, cons
     }
 }
 
+// The planned alarms of the fill are daily ones, due today: a program started on the file would
+// spend the measured stretch firing them, each firing reloading the list. As one-off alarms of
+// a far year they stay planned, so every pass still reads them, and none fires.
+void keepAlarmsPlanned(const QString& path)
+{
+    TDM copy(path);
+    copy.transact([](DbSession& db) {
+        db.execute(QStringLiteral("UPDATE NOTATKI SET AlarmRodzaj = 0, AlarmData = "
+                                  "'2999.01.01' WHERE Alarm IN (2, 3)"));
+    });
+}
+
+// The built program's typed search as the user sees it, at 100,000 notes: the last key of
+// the text sent to the X server while the search of the letters before it reads on, timed to
+// the X server showing the first rows of its result. The text narrows the list on its last
+// key; a word alone would not, since nearly every long message holds each word.
+void measureScreenKeystrokeReport(std::vector<Line>& lines, const QString& bigPath)
+{
+    std::printf("Measuring a key typed into the program, read back from the X server...\n");
+    std::fflush(stdout);
+    const QString figure = QStringLiteral("'%1' typed after '%2' -> its first rows on the screen")
+                               .arg(kScreenLastKey)
+                               .arg(kScreenPrefix);
+    XDesktop desktop({.tray = true, .notifications = false});
+    if (!desktop.isReady()) {
+        lines.push_back({figure, QStringLiteral("not measured: %1").arg(desktop.whyNot().left(60)),
+                         QStringLiteral("<= 33 ms"), QStringLiteral("-")});
+        return;
+    }
+    // A list at rest: no alarm fires while the keys are typed, and none runs, whose blinking
+    // icons would change the rows on the screen.
+    QTemporaryDir folder;
+    const QString quiet = folder.filePath(QStringLiteral("dbn.ib"));
+    if (!folder.isValid() || !QFile::copy(bigPath, quiet))
+        qFatal("cannot copy %s for the program the benchmark starts", qPrintable(bigPath));
+    QFile::setPermissions(quiet, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    keepAlarmsPlanned(quiet);
+    {
+        TDM copy(quiet);
+        copy.transact([](DbSession& db) {
+            db.execute(QStringLiteral("UPDATE NOTATKI SET Alarm = ") +
+                       QString::number(AlarmAcknowledged) + QStringLiteral(" WHERE Alarm = ") +
+                       QString::number(AlarmRunning));
+        });
+    }
+    constexpr int kRuns = 11;
+    const bench::ScreenKeystrokeFigures figures = bench::measureScreenKeystroke(
+        desktop, QStringLiteral(QUILLBOX_PROGRAM), quiet, kScreenPrefix, kScreenLastKey, kRuns);
+    if (!figures.failure.isEmpty()) {
+        lines.push_back({figure, QStringLiteral("FAILED: %1").arg(figures.failure),
+                         QStringLiteral("<= 33 ms"), verdict(false)});
+        return;
+    }
+    const double typed = figures.keyToRowsMs.median();
+    lines.push_back({figure,
+                     QStringLiteral("median %1 ms (%2-%3) of %4; '%5' shown %6 ms after typed")
+                         .arg(typed, 0, 'f', 1)
+                         .arg(figures.keyToRowsMs.min(), 0, 'f', 1)
+                         .arg(figures.keyToRowsMs.max(), 0, 'f', 1)
+                         .arg(kRuns)
+                         .arg(kScreenPrefix)
+                         .arg(figures.prefixShownMs.median(), 0, 'f', 1),
+                     QStringLiteral("<= 33 ms"), verdict(typed <= 33)});
+}
+
 // Runs the event loop until done() holds; false when timeoutMs passed first. Waits for events,
 // never sleeps, so the GUI thread is as free as in the program's own loop.
 bool runUntil(const std::function<bool()>& done, int timeoutMs)
@@ -1274,6 +1344,12 @@ int main(int argc, char** argv)
         printLines(lines);
         return 0;
     }
+    // The typed search on the screen alone: `run_benchmarks --screen-key`.
+    if (args.size() == 2 && args[1] == QLatin1String("--screen-key")) {
+        measureScreenKeystrokeReport(lines, bigPath);
+        printLines(lines);
+        return 0;
+    }
     // Start-up alone: `run_benchmarks --startup`.
     if (args.size() == 2 && args[1] == QLatin1String("--startup")) {
         measureStartupReport(lines, bigPath, empty);
@@ -1298,16 +1374,8 @@ int main(int argc, char** argv)
     const QString trayBigPath = copyOfBig(QStringLiteral("tray"));
     const QString shownBigPath = copyOfBig(QStringLiteral("shown"));
     const QString liveBigPath = copyOfBig(QStringLiteral("live"));
-    // The planned alarms of the fill are daily ones, due today: an idle program would spend the
-    // measured stretch firing them, each firing reloading the list. As one-off alarms of a far
-    // year they stay planned, so every pass still reads them, and none fires.
-    for (const QString& path : {trayBigPath, shownBigPath, liveBigPath}) {
-        TDM copy(path);
-        copy.transact([](DbSession& db) {
-            db.execute(QStringLiteral("UPDATE NOTATKI SET AlarmRodzaj = 0, AlarmData = "
-                                      "'2999.01.01' WHERE Alarm IN (2, 3)"));
-        });
-    }
+    for (const QString& path : {trayBigPath, shownBigPath, liveBigPath})
+        keepAlarmsPlanned(path);
     // An empty list beside the full one: what the notes themselves cost the idle program.
     const QString trayEmptyPath = childData.filePath(QStringLiteral("empty/dbn.ib"));
     if (!QDir().mkpath(childData.filePath(QStringLiteral("empty"))) ||
@@ -1635,6 +1703,7 @@ int main(int argc, char** argv)
                      verdict(fullTray.wakeupsPerSecond <= emptyTray.wakeupsPerSecond)});
 
     measureStartupReport(lines, bigPath, empty);
+    measureScreenKeystrokeReport(lines, bigPath);
     printLines(lines);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "gui/access/ServerLoginWindow.h"
 #include "gui/main/FormMain.h"
 #include "gui/main/NoteListFill.h"
+#include "gui/main/NoteListView.h"
 #include "gui/main/ShowWindowService.h"
 #include "gui/platform/Look.h"
 #include "gui/platform/PlainMessage.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <chrono>
@@ -98,8 +100,43 @@ QString chooseDatabase(const QString& option)
     return choice.path;
 }
 
-void traceFirstRows(const TFormMain& form)
+namespace {
+
+// Prints where the rows of a list's viewport are drawn at its first paint, when the window's
+// layout is done, and then lets go of the viewport.
+class RowsPlaceTrace : public QObject
 {
+public:
+    explicit RowsPlaceTrace(QWidget* viewport) : QObject(viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* viewport = static_cast<QWidget*>(watched);
+            const QWidget* window = viewport->window();
+            const qreal ratio = viewport->devicePixelRatioF();
+            const QPoint at = viewport->mapTo(window, QPoint(0, 0));
+            std::fprintf(stderr, "quillbox trace: list rows %llu %d %d %d %d\n",
+                         static_cast<unsigned long long>(window->winId()), qRound(at.x() * ratio),
+                         qRound(at.y() * ratio), qRound(viewport->width() * ratio),
+                         qRound(viewport->height() * ratio));
+            std::fflush(stderr);
+            viewport->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void traceForTiming(const TFormMain& form)
+{
+    new RowsPlaceTrace(form.LVNotatki->viewport());
     QObject::connect(
         form.noteListFill(), &NoteListFill::rowsShown, form.noteListFill(),
         [] {
@@ -178,7 +215,7 @@ int run(QApplication& app, const QString& databasePath, bool showWindow)
     const FormMainOptions options = FormMainOptions::forThisDesktop();
     TFormMain form(*dm, options);
     if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") == 1)
-        traceFirstRows(form);
+        traceForTiming(form);
     auto* showService = new ShowWindowService(&form);
     QObject::connect(showService, &ShowWindowService::showRequested, &form,
                      [&form] { showAsAsked(form); });

@@ -27,10 +27,12 @@ std::optional<int> answerCommandLine(int argc, char** argv);
 // chosen and does not exist yet. Empty when there is no place for it.
 QString chooseDatabase(const QString& option);
 
-// For timing start-up from outside: prints "quillbox trace: first rows <ns>" on standard error
-// once the start-up fill has put its first screenful into the list (nanoseconds of the
-// monotonic clock). run() calls it when QUILLBOX_TRACE=1.
-void traceFirstRows(const TFormMain& form);
+// For timing from outside, on standard error: "quillbox trace: first rows <ns>" once the
+// start-up fill has put its first screenful into the list (nanoseconds of the monotonic
+// clock), and "quillbox trace: list rows <window> <x> <y> <width> <height>" when the list is
+// first painted: the X window of the main window and where in it, in device pixels, the list's
+// rows are drawn, for a reader of the screen. run() calls it when QUILLBOX_TRACE=1.
+void traceForTiming(const TFormMain& form);
 
 // The whole program: its command line, start-up, the event loop, shutdown. Returns the exit
 // code. With --show it first asks a program running on the same database for this user to show
