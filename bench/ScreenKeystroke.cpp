@@ -154,26 +154,37 @@ private:
     QRect rect_;
 };
 
-// Where the program says it draws its list (QUILLBOX_TRACE=1), once it has painted it.
+// Where the program says it draws its list's rows (QUILLBOX_TRACE=1): it says it again when the
+// place changes, as when the list's scroll bar comes with its first rows.
 struct TracedRows
 {
     unsigned long window = 0;
     QRect rect;
 };
 
-std::optional<TracedRows> waitForTracedRows(QProcess& process, QByteArray& errors)
+// The last place the program has said so far, with what it printed before added to errors.
+std::optional<TracedRows> lastTracedRows(QProcess& process, QByteArray& errors)
 {
     static const QRegularExpression traced(
         QStringLiteral("quillbox trace: list rows (\\d+) (\\d+) (\\d+) (\\d+) (\\d+)"));
+    // What the program printed is taken from the pipe only while waiting for it.
+    while (process.waitForReadyRead(5))
+        ;
+    errors += process.readAllStandardError();
+    std::optional<TracedRows> last;
+    for (const QRegularExpressionMatch& match : traced.globalMatch(QString::fromUtf8(errors)))
+        last = TracedRows{match.captured(1).toULong(),
+                          QRect(match.captured(2).toInt(), match.captured(3).toInt(),
+                                match.captured(4).toInt(), match.captured(5).toInt())};
+    return last;
+}
+
+std::optional<TracedRows> waitForTracedRows(QProcess& process, QByteArray& errors)
+{
     const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && process.state() == QProcess::Running) {
-        process.waitForReadyRead(50);
-        errors += process.readAllStandardError();
-        const QRegularExpressionMatch match = traced.match(QString::fromUtf8(errors));
-        if (match.hasMatch())
-            return TracedRows{match.captured(1).toULong(),
-                              QRect(match.captured(2).toInt(), match.captured(3).toInt(),
-                                    match.captured(4).toInt(), match.captured(5).toInt())};
+        if (const std::optional<TracedRows> rows = lastTracedRows(process, errors))
+            return rows;
     }
     return std::nullopt;
 }
@@ -202,10 +213,20 @@ ScreenKeystrokeFigures measureOn(QProcess& process, const XDesktop& desktop, con
         return figures;
     }
     screen.movePointerAway();
-    ListRows rows(screen, traced->window, traced->rect);
+    // The list at rest in the place the program said last: the rows read, nothing else.
+    TracedRows place = *traced;
+    std::optional<QByteArray> whole;
+    for (int look = 0; look < 5; ++look) {
+        whole = ListRows(screen, place.window, place.rect).settled();
+        const std::optional<TracedRows> now = lastTracedRows(process, errors);
+        if (!now || now->rect == place.rect)
+            break;
+        place = *now;
+        whole.reset();
+    }
+    ListRows rows(screen, place.window, place.rect);
 
     // The three pictures the runs go between, each of the list at rest.
-    const std::optional<QByteArray> whole = rows.settled();
     screen.type(prefix);
     const std::optional<QByteArray> ofPrefix = rows.settled();
     screen.type(QString(last));

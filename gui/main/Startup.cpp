@@ -102,8 +102,8 @@ QString chooseDatabase(const QString& option)
 
 namespace {
 
-// Prints where the rows of a list's viewport are drawn at its first paint, when the window's
-// layout is done, and then lets go of the viewport.
+// Prints where the rows of a list's viewport are drawn whenever that changes: at its first
+// paint, when the window's layout is done, and again when a scroll bar comes or goes.
 class RowsPlaceTrace : public QObject
 {
 public:
@@ -115,21 +115,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            auto* viewport = static_cast<QWidget*>(watched);
-            const QWidget* window = viewport->window();
-            const qreal ratio = viewport->devicePixelRatioF();
-            const QPoint at = viewport->mapTo(window, QPoint(0, 0));
+        if (event->type() != QEvent::Paint && event->type() != QEvent::Resize)
+            return false;
+        auto* viewport = static_cast<QWidget*>(watched);
+        if (!viewport->isVisible())
+            return false;
+        const QWidget* window = viewport->window();
+        const qreal ratio = viewport->devicePixelRatioF();
+        const QRect place(viewport->mapTo(window, QPoint(0, 0)) * ratio, viewport->size() * ratio);
+        if (place != printed_) {
+            printed_ = place;
             std::fprintf(stderr, "quillbox trace: list rows %llu %d %d %d %d\n",
-                         static_cast<unsigned long long>(window->winId()), qRound(at.x() * ratio),
-                         qRound(at.y() * ratio), qRound(viewport->width() * ratio),
-                         qRound(viewport->height() * ratio));
+                         static_cast<unsigned long long>(window->winId()), place.x(), place.y(),
+                         place.width(), place.height());
             std::fflush(stderr);
-            viewport->removeEventFilter(this);
-            deleteLater();
         }
         return false;
     }
+
+private:
+    QRect printed_;
 };
 
 } // namespace

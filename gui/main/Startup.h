@@ -29,9 +29,10 @@ QString chooseDatabase(const QString& option);
 
 // For timing from outside, on standard error: "quillbox trace: first rows <ns>" once the
 // start-up fill has put its first screenful into the list (nanoseconds of the monotonic
-// clock), and "quillbox trace: list rows <window> <x> <y> <width> <height>" when the list is
-// first painted: the X window of the main window and where in it, in device pixels, the list's
-// rows are drawn, for a reader of the screen. run() calls it when QUILLBOX_TRACE=1.
+// clock), and "quillbox trace: list rows <window> <x> <y> <width> <height>" whenever the
+// place of the list's rows changes, from its first paint on: the X window of the main window and
+// where in it, in device pixels, the rows are drawn, scroll bars left out, for a reader of the
+// screen. run() calls it when QUILLBOX_TRACE=1.
 void traceForTiming(const TFormMain& form);
 
 // The whole program: its command line, start-up, the event loop, shutdown. Returns the exit
