@@ -1,4 +1,4 @@
-#include "core/storage/FirebirdEnvironment.h"
+#include "core/storage/ProcessEnd.h"
 #include "gui/main/Startup.h"
 #include "gui/platform/TerminationSignals.h"
 
@@ -12,11 +12,12 @@ int main(int argc, char** argv)
         return *exitCode;
     // Before any thread exists, so that every thread inherits the blocked signals.
     TerminationSignals::blockInAllThreads();
+    ProcessEnd end;
     int exitCode = 0;
     {
         QApplication app(argc, argv);
-        exitCode = startup::run(app);
+        // The main connection closes beside the application object's end.
+        exitCode = startup::run(app, &end);
     }
-    // Every window and connection is closed by now.
-    firebird_environment::endProcess(exitCode);
+    end.exit(exitCode);
 }

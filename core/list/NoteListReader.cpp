@@ -26,14 +26,7 @@ NoteListReader::NoteListReader(std::shared_ptr<DatabaseFileGuard> file, QString 
 
 NoteListReader::~NoteListReader()
 {
-    {
-        QMutexLocker lock(&mutex_);
-        stop_ = true;
-        waiting_.reset();
-        ++generation_;
-        wake_.wakeAll();
-    }
-    // The worker stops at its next row, or at once when its engine call is cancelled.
+    askToStop();
     for (;;) {
         {
             QMutexLocker lock(&mutex_);
@@ -44,10 +37,23 @@ NoteListReader::~NoteListReader()
     }
 }
 
+void NoteListReader::askToStop()
+{
+    QMutexLocker lock(&mutex_);
+    stop_ = true;
+    waiting_.reset();
+    ++generation_;
+    wake_.wakeAll();
+    // The worker stops at its next row, or at once when its engine call is cancelled.
+    cancelStaleCallLocked();
+}
+
 void NoteListReader::request(sql::notes::ListStatements statements, qsizetype firstBatch)
 {
     {
         QMutexLocker lock(&mutex_);
+        if (stop_)
+            return;
         waiting_ = Request{++generation_, std::move(statements), firstBatch};
         wake_.wakeAll();
     }
@@ -57,7 +63,7 @@ void NoteListReader::request(sql::notes::ListStatements statements, qsizetype fi
 bool NoteListReader::isIdle() const
 {
     QMutexLocker lock(&mutex_);
-    return !waiting_ && running_ == 0 && completed_ == generation_;
+    return !waiting_ && running_ == 0 && (completed_ == generation_ || stop_);
 }
 
 bool NoteListReader::cancelStaleCallLocked()

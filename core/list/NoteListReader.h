@@ -55,9 +55,15 @@ public:
     // Stops the worker without waiting for a running statement: it is cancelled.
     ~NoteListReader() override;
 
+    // The same without waiting for the worker: it closes its connection on its own thread
+    // while the caller goes on; the destructor waits for it. Requests made after it are
+    // dropped.
+    void askToStop();
+
     // GUI thread. firstBatch: the rows that fill the screen.
     void request(sql::notes::ListStatements statements, qsizetype firstBatch = kScreenful);
-    // True when no request is waiting, running or on its way back.
+    // True when no request is waiting, running or on its way back; after askToStop(), when none
+    // runs.
     bool isIdle() const;
 
 signals:

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <ibase.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -264,13 +263,6 @@ void prepare(const QString& databasePath)
             qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDirectoryFor(databasePath)));
         }
     });
-}
-
-void endProcess(int exitCode)
-{
-    fb_shutdown(0, fb_shutrsn_app_stopped);
-    std::fflush(nullptr);
-    ::_exit(exitCode);
 }
 
 } // namespace firebird_environment

@@ -332,9 +332,11 @@ void TFormMain::endProgram()
     quitting_ = true;
     updateAndPublicity_->quit();
     layout_->saveShownLayout();
-    // The checker closes its connection on its own thread while this one winds down.
+    // The checker and the list's reader close their connections on their own threads while
+    // this one winds down.
     if (TAlarmChecker* checker = alarmChecker())
         checker->askToStop();
+    fill_->worker().askToStop();
     QCoreApplication::exit(0);
 }
 

@@ -7,6 +7,7 @@
 #include "core/settings/InstanceName.h"
 #include "core/storage/Backup.h"
 #include "core/storage/DataModule.h"
+#include "core/storage/ProcessEnd.h"
 #include "core/storage/SaveFailure.h"
 #include "gui/access/FormLogowanie.h"
 #include "gui/access/ServerLoginWindow.h"
@@ -154,7 +155,7 @@ void traceForTiming(const TFormMain& form)
         Qt::SingleShotConnection);
 }
 
-int run(QApplication& app)
+int run(QApplication& app, ProcessEnd* end)
 {
     const command_line::Parsed parsed = command_line::parse(QApplication::arguments());
     if (parsed.outcome == command_line::Outcome::Paths)
@@ -165,7 +166,7 @@ int run(QApplication& app)
     if (parsed.options.show && ShowWindowService::askToShow(QDBusConnection::sessionBus(),
                                                             instance_name::serviceName(database)))
         return 0;
-    return run(app, database, parsed.options.show);
+    return run(app, database, parsed.options.show, end);
 }
 
 namespace {
@@ -181,9 +182,35 @@ void showAsAsked(TFormMain& form)
     }
 }
 
+// The main window from its start to the end of the event loop; the window is gone when this
+// returns.
+int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
+                  TerminationSignals& termination, bool showWindow)
+{
+    const FormMainOptions options = FormMainOptions::forThisDesktop();
+    TFormMain form(dm, options);
+    if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") == 1)
+        traceForTiming(form);
+    auto* showService = new ShowWindowService(&form);
+    QObject::connect(showService, &ShowWindowService::showRequested, &form,
+                     [&form] { showAsAsked(form); });
+    showService->offer(QDBusConnection::sessionBus(), instance_name::serviceName(databasePath));
+    // Without a tray icon the window is the only way in.
+    if (showWindow)
+        showAsAsked(form);
+    else if (!options.trayAvailable)
+        form.ShowMainWindow();
+
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &form,
+                     &TFormMain::quitWithoutQuestions);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.quitWithoutQuestions(); });
+    return app.exec();
+}
+
 } // namespace
 
-int run(QApplication& app, const QString& databasePath, bool showWindow)
+int run(QApplication& app, const QString& databasePath, bool showWindow, ProcessEnd* end)
 {
     // The name status-notifier panels give the tray item (its Id and Title).
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
@@ -217,25 +244,11 @@ int run(QApplication& app, const QString& databasePath, bool showWindow)
     if (!admitted || endedDuringStartup)
         return 0;
 
-    const FormMainOptions options = FormMainOptions::forThisDesktop();
-    TFormMain form(*dm, options);
-    if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") == 1)
-        traceForTiming(form);
-    auto* showService = new ShowWindowService(&form);
-    QObject::connect(showService, &ShowWindowService::showRequested, &form,
-                     [&form] { showAsAsked(form); });
-    showService->offer(QDBusConnection::sessionBus(), instance_name::serviceName(databasePath));
-    // Without a tray icon the window is the only way in.
-    if (showWindow)
-        showAsAsked(form);
-    else if (!options.trayAvailable)
-        form.ShowMainWindow();
-
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &form,
-                     &TFormMain::quitWithoutQuestions);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
-                     [&form](QSessionManager&) { form.quitWithoutQuestions(); });
-    return app.exec();
+    const int exitCode = runMainWindow(app, *dm, databasePath, termination, showWindow);
+    // The window and every other connection are gone by now.
+    if (end)
+        end->closeBeside(std::move(dm));
+    return exitCode;
 }
 
 } // namespace startup

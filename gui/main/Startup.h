@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+class ProcessEnd;
 class QApplication;
 class TDM;
 class TFormMain;
@@ -37,10 +38,13 @@ void traceForTiming(const TFormMain& form);
 
 // The whole program: its command line, start-up, the event loop, shutdown. Returns the exit
 // code. With --show it first asks a program running on the same database for this user to show
-// its window, and ends there (0) when one did.
-int run(QApplication& app);
+// its window, and ends there (0) when one did. Given end, the main connection is handed to it
+// once the window is gone, to be closed beside the rest of the shutdown; without, it is closed
+// before run() returns.
+int run(QApplication& app, ProcessEnd* end = nullptr);
 // The same on the given database file. Every program offers its window's "show" on the session
 // bus (gui/main/ShowWindowService.h); showWindow shows the window at start, tray or not.
-int run(QApplication& app, const QString& databasePath, bool showWindow = false);
+int run(QApplication& app, const QString& databasePath, bool showWindow = false,
+        ProcessEnd* end = nullptr);
 
 } // namespace startup

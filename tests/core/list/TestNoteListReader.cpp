@@ -230,6 +230,28 @@ private Q_SLOTS:
         }
         QVERIFY(got.batches.isEmpty());
     }
+
+    void askingToStopClosesTheConnectionBeforeTheReaderGoes()
+    {
+        // At quit the worker closes its connection beside the rest of the shutdown, even from
+        // the middle of a statement; what is asked after that is dropped.
+        TestDatabase db;
+        insertNotes(db, 5);
+        const QString others =
+            QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+        Deliveries got;
+        NoteListReader reader(std::make_shared<DatabaseFileGuard>(db.path()), kWhere, got.sink());
+        reader.request(endless());
+        QTest::qWait(300); // into the statement
+        QCOMPARE(db.scalar(others), QStringLiteral("1"));
+        reader.askToStop();
+        QTRY_COMPARE_WITH_TIMEOUT(db.scalar(others), QStringLiteral("0"), 20000);
+        reader.request(sql::notes::fullList());
+        QVERIFY(reader.isIdle());
+        QTest::qWait(100);
+        QVERIFY(got.batches.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestNoteListReader)
