@@ -85,6 +85,7 @@ void NoteListReader::work()
 {
     // The worker's own connection: the GUI thread's statements never wait for its long scans.
     TDM dm(file_);
+    dm.setCachePages(kCachePages);
     QMutexLocker lock(&mutex_);
     workerDm_ = &dm;
     while (!stop_) {

@@ -84,7 +84,8 @@ void TDM::attach()
             throw fb::Error(problem.toStdString());
     }
     const server_login::Login login = guard_->login().value_or(server_login::forDatabase(path_));
-    db_.attach(path_, login.user, login.password, kCharacterSet, cachePages_);
+    db_.attach(path_, login.user, login.password, kCharacterSet,
+               firebird_environment::isRemote(path_) ? 0 : cachePages_);
     guard_->recordOpened();
     // The user name may be logged; the password never is.
     qCDebug(lcSql).noquote() << "-- connected to" << path_ << "as" << login.user;

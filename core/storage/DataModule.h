@@ -62,8 +62,11 @@ public:
     // attach on, in place of the one server_login chooses: what the user gave for a server.
     void setLogin(const server_login::Login& login) { guard_->setLogin(login); }
     // The pages this connection's own cache holds from its next attach on; 0, the start, leaves
-    // the engine's default. For a connection that reads the same scattered rows again and
-    // again, which a cache smaller than they are would read from the file every time.
+    // the engine's default. A larger one for a connection that reads the same scattered rows
+    // again and again, which a cache smaller than they are would read from the file every
+    // time; a smaller one for a connection that reads little or reads each page once. A server
+    // keeps one cache for all the connections to a database, sized by whichever opens it first,
+    // so a connection to a server leaves it to the server's own setting.
     void setCachePages(int pages) { cachePages_ = pages; }
     // Closes the connection; false on any error.
     bool Disconnect();

@@ -28,30 +28,54 @@ NoteChangeListener::NoteChangeListener(const TDM& dm, QObject* parent)
       relay_(std::make_shared<Relay>()), retryTimer_(this)
 {
     relay_->listener = this;
+    connection_.setCachePages(kCachePages);
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &NoteChangeListener::retry);
 }
 
 NoteChangeListener::~NoteChangeListener()
 {
-    {
-        std::lock_guard lock(relay_->mutex);
-        relay_->listener = nullptr;
+    if (stopped_) {
+        closing_.join();
+        return;
     }
+    detachRelay();
     retryTimer_.stop();
     withdraw();
     connection_.Disconnect();
+}
+
+void NoteChangeListener::detachRelay()
+{
+    std::lock_guard lock(relay_->mutex);
+    relay_->listener = nullptr;
+}
+
+void NoteChangeListener::stop()
+{
+    if (stopped_)
+        return;
+    stopped_ = true;
+    detachRelay();
+    retryTimer_.stop();
+    withdraw();
+    // Closing takes a few milliseconds, which the quit need not wait for.
+    closing_ = std::thread([this] { connection_.Disconnect(); });
 }
 
 bool NoteChangeListener::start()
 {
     if (queued_)
         return true;
+    if (stopped_)
+        return false;
     return startWaiting();
 }
 
 bool NoteChangeListener::reconnect()
 {
+    if (stopped_)
+        return false;
     withdraw();
     connection_.Disconnect();
     retryTimer_.stop();
@@ -190,7 +214,7 @@ void NoteChangeListener::scheduleRetry()
 
 void NoteChangeListener::retry()
 {
-    if (startWaiting())
+    if (!stopped_ && startWaiting())
         qCInfo(lcDatabase).noquote()
             << "listening for changes of" << connection_.databasePath() << "again";
 }

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 class NoteChangeListener : public QObject
 {
@@ -39,6 +40,10 @@ public:
     // Listens to the database the data module opens: same path, same engine settings, and
     // its file guard, so a file moved or replaced is not followed.
     explicit NoteChangeListener(const TDM& dm, QObject* parent = nullptr);
+    // The pages of the connection's cache: the engine's smallest. The connection reads nothing
+    // but what opening it takes.
+    static constexpr int kCachePages = 50;
+
     // Withdraws the wait and closes the connection; no changed() and no callback of the client
     // library reaches this object afterwards.
     ~NoteChangeListener() override;
@@ -51,6 +56,10 @@ public:
     // within the call once it waits. False when that failed (tried again later, as for start(),
     // and changed() follows when a try succeeds).
     bool reconnect();
+    // Stops listening for good, for the program's quit: withdraws the wait at once and closes
+    // the connection on a thread of its own while the caller goes on (the destructor waits for
+    // it). No changed() follows, and start() and reconnect() do nothing afterwards.
+    void stop();
     // True while a wait is queued.
     bool isListening() const { return queued_; }
     // Own changes announced with expectOwnChanges() and not yet delivered.
@@ -84,7 +93,13 @@ private:
     void retry();
     int absorbOwn(quint32 posted);
 
+    // Cuts the client library's answers off from this object.
+    void detachRelay();
+
     TDM connection_;
+    // Closes the connection after stop().
+    std::thread closing_;
+    bool stopped_ = false;
     fb::EventBlock counts_;
     std::shared_ptr<Relay> relay_;
     // Tells answers to the current wait from those to waits withdrawn before.

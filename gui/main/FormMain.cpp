@@ -2,6 +2,7 @@
 
 #include "core/notes/AcknowledgeOnOpen.h"
 #include "core/storage/DataModule.h"
+#include "core/storage/NoteChangeListener.h"
 #include "core/storage/NoteListStatements.h"
 #include "core/storage/SaveFailure.h"
 #include "gui/access/FormHaslo.h"
@@ -332,11 +333,12 @@ void TFormMain::endProgram()
     quitting_ = true;
     updateAndPublicity_->quit();
     layout_->saveShownLayout();
-    // The checker and the list's reader close their connections on their own threads while
-    // this one winds down.
+    // The checker, the list's reader and the change listener close their connections on
+    // threads of their own while this one winds down.
     if (TAlarmChecker* checker = alarmChecker())
         checker->askToStop();
     fill_->worker().askToStop();
+    liveList_->listener()->stop();
     QCoreApplication::exit(0);
 }
 

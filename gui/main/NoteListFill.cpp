@@ -2,6 +2,7 @@
 
 #include "core/storage/DatabaseFileGuard.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/platform/FreeMemory.h"
 
 #include <QAbstractItemView>
 #include <QEventLoop>
@@ -69,6 +70,8 @@ void NoteListFill::take(NoteListReader::Batch&& batch)
     emit rowsShown(model_.rowCount());
     if (batch.last) {
         model_.squeeze();
+        // Once the last batch, still held by the caller, is gone too.
+        QTimer::singleShot(0, this, [] { giveBackFreeMemory(); });
         complete_ = true;
         succeeded_ = batch.ok;
         emit busyChanged(false);

@@ -186,6 +186,33 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, kGenerous);
     }
 
+    // The program's quit stops the listener: its connection closes on a thread of its own,
+    // nothing is announced afterwards, and it does not start again.
+    void aStoppedListenerClosesItsConnectionAndStaysQuiet()
+    {
+        TestDatabase db;
+        auto mine = db.open();
+        const QString others =
+            QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+        const int before = db.scalar(others).toInt();
+        auto hears = std::make_unique<NoteChangeListener>(*mine);
+        QSignalSpy changed(hears.get(), &NoteChangeListener::changed);
+        QVERIFY(hears->start());
+        QCOMPARE(db.scalar(others).toInt(), before + 1);
+
+        hears->stop();
+        QVERIFY(!hears->isListening());
+        QVERIFY(!hears->start());
+        QVERIFY(!hears->reconnect());
+        QTRY_COMPARE_WITH_TIMEOUT(db.scalar(others).toInt(), before, kGenerous);
+        auto other = db.open();
+        QVERIFY(note_store::insertNote(*other, row(QStringLiteral("after the quit"))) > 0);
+        QTest::qWait(200);
+        QCOMPARE(changed.count(), 0);
+        hears.reset();
+    }
+
     void aBurstFromAnotherProcessCostsFewReloads()
     {
         const TestDatabase& db = shared_;
