@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         QApplication app(argc, argv);
-        // The main connection closes beside the application object's end.
+        // Once the main window has been up, the process ends inside run().
         exitCode = startup::run(app, &end);
     }
     end.exit(exitCode);

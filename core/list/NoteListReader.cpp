@@ -26,6 +26,11 @@ NoteListReader::NoteListReader(std::shared_ptr<DatabaseFileGuard> file, QString 
 
 NoteListReader::~NoteListReader()
 {
+    stop();
+}
+
+void NoteListReader::stop()
+{
     askToStop();
     for (;;) {
         {

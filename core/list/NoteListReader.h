@@ -63,6 +63,8 @@ public:
     // while the caller goes on; the destructor waits for it. Requests made after it are
     // dropped.
     void askToStop();
+    // Stops the worker as the destructor does: its connection is closed when this returns.
+    void stop();
 
     // GUI thread. firstBatch: the rows that fill the screen.
     void request(sql::notes::ListStatements statements, qsizetype firstBatch = kScreenful);

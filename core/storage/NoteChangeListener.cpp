@@ -35,14 +35,7 @@ NoteChangeListener::NoteChangeListener(const TDM& dm, QObject* parent)
 
 NoteChangeListener::~NoteChangeListener()
 {
-    if (stopped_) {
-        closing_.join();
-        return;
-    }
-    detachRelay();
-    retryTimer_.stop();
-    withdraw();
-    connection_.Disconnect();
+    stop();
 }
 
 void NoteChangeListener::detachRelay()
@@ -59,8 +52,7 @@ void NoteChangeListener::stop()
     detachRelay();
     retryTimer_.stop();
     withdraw();
-    // Closing takes a few milliseconds, which the quit need not wait for.
-    closing_ = std::thread([this] { connection_.Disconnect(); });
+    connection_.Disconnect();
 }
 
 bool NoteChangeListener::start()

@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
-#include <thread>
 
 class NoteChangeListener : public QObject
 {
@@ -56,9 +55,8 @@ public:
     // within the call once it waits. False when that failed (tried again later, as for start(),
     // and changed() follows when a try succeeds).
     bool reconnect();
-    // Stops listening for good, for the program's quit: withdraws the wait at once and closes
-    // the connection on a thread of its own while the caller goes on (the destructor waits for
-    // it). No changed() follows, and start() and reconnect() do nothing afterwards.
+    // Stops listening for good, for the program's end: withdraws the wait and closes the
+    // connection. No changed() follows, and start() and reconnect() do nothing afterwards.
     void stop();
     // True while a wait is queued.
     bool isListening() const { return queued_; }
@@ -97,8 +95,6 @@ private:
     void detachRelay();
 
     TDM connection_;
-    // Closes the connection after stop().
-    std::thread closing_;
     bool stopped_ = false;
     fb::EventBlock counts_;
     std::shared_ptr<Relay> relay_;

@@ -92,6 +92,13 @@ TFormMain::~TFormMain()
     workers_->requestStop();
 }
 
+void TFormMain::closeConnections()
+{
+    workers_->requestStop();
+    fill_->worker().stop();
+    liveList_->listener()->stop();
+}
+
 void TFormMain::connectControls()
 {
     // Queued: the message waits until the operation that found the loss has ended.
@@ -333,12 +340,11 @@ void TFormMain::endProgram()
     quitting_ = true;
     updateAndPublicity_->quit();
     layout_->saveShownLayout();
-    // The checker, the list's reader and the change listener close their connections on
-    // threads of their own while this one winds down.
+    // The checker and the list's reader close their connections on their own threads while
+    // this one winds down.
     if (TAlarmChecker* checker = alarmChecker())
         checker->askToStop();
     fill_->worker().askToStop();
-    liveList_->listener()->stop();
     QCoreApplication::exit(0);
 }
 

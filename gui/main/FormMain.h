@@ -73,6 +73,10 @@ public:
     // The quit sequence of log-out and the termination signals, which cannot wait for an
     // answer: an open note editor's changes are saved without a question (saveForQuit).
     void quitWithoutQuestions();
+    // For a process that ends without taking the window down once its event loop is over:
+    // stops the workers and closes every connection of the window's but the main one (the
+    // data module's), as the destruction would.
+    void closeConnections();
     bool PauseAlarmChecker();
     void ResumeAlarmChecker();
     // Run on the main thread for the alarm checker, which waits: shows AlarmBalloonTitle and

@@ -185,7 +185,7 @@ void showAsAsked(TFormMain& form)
 // The main window from its start to the end of the event loop; the window is gone when this
 // returns.
 int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
-                  TerminationSignals& termination, bool showWindow)
+                  TerminationSignals& termination, bool showWindow, ProcessEnd* end)
 {
     const FormMainOptions options = FormMainOptions::forThisDesktop();
     TFormMain form(dm, options);
@@ -205,7 +205,14 @@ int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
                      &TFormMain::quitWithoutQuestions);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.quitWithoutQuestions(); });
-    return app.exec();
+    const int exitCode = app.exec();
+    // The layout is stored and no event is handled any more. A process that ends here leaves
+    // the window and the toolkit to the end of the process, and closes only its connections.
+    if (end) {
+        form.closeConnections();
+        end->exitClosing(dm, exitCode);
+    }
+    return exitCode;
 }
 
 } // namespace
@@ -244,11 +251,7 @@ int run(QApplication& app, const QString& databasePath, bool showWindow, Process
     if (!admitted || endedDuringStartup)
         return 0;
 
-    const int exitCode = runMainWindow(app, *dm, databasePath, termination, showWindow);
-    // The window and every other connection are gone by now.
-    if (end)
-        end->closeBeside(std::move(dm));
-    return exitCode;
+    return runMainWindow(app, *dm, databasePath, termination, showWindow, end);
 }
 
 } // namespace startup

@@ -38,9 +38,10 @@ void traceForTiming(const TFormMain& form);
 
 // The whole program: its command line, start-up, the event loop, shutdown. Returns the exit
 // code. With --show it first asks a program running on the same database for this user to show
-// its window, and ends there (0) when one did. Given end, the main connection is handed to it
-// once the window is gone, to be closed beside the rest of the shutdown; without, it is closed
-// before run() returns.
+// its window, and ends there (0) when one did. Given end, the process ends through it once the
+// main window's event loop is over (run() then never returns from there): the connections
+// close and the window is left to the end of the process. Without, the window is taken down
+// and every connection closed before run() returns.
 int run(QApplication& app, ProcessEnd* end = nullptr);
 // The same on the given database file. Every program offers its window's "show" on the session
 // bus (gui/main/ShowWindowService.h); showWindow shows the window at start, tray or not.

@@ -186,8 +186,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, kGenerous);
     }
 
-    // The program's quit stops the listener: its connection closes on a thread of its own,
-    // nothing is announced afterwards, and it does not start again.
+    // The program's end stops the listener: its connection closes, nothing is announced
+    // afterwards, and it does not start again.
     void aStoppedListenerClosesItsConnectionAndStaysQuiet()
     {
         TestDatabase db;
@@ -205,9 +205,9 @@ private Q_SLOTS:
         QVERIFY(!hears->isListening());
         QVERIFY(!hears->start());
         QVERIFY(!hears->reconnect());
-        QTRY_COMPARE_WITH_TIMEOUT(db.scalar(others).toInt(), before, kGenerous);
+        QCOMPARE(db.scalar(others).toInt(), before);
         auto other = db.open();
-        QVERIFY(note_store::insertNote(*other, row(QStringLiteral("after the quit"))) > 0);
+        QVERIFY(note_store::insertNote(*other, row(QStringLiteral("after the end"))) > 0);
         QTest::qWait(200);
         QCOMPARE(changed.count(), 0);
         hears.reset();
