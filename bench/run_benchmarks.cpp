@@ -854,7 +854,6 @@ void measureScreenKeystrokeReport(std::vector<Line>& lines, const QString& bigPa
     if (!folder.isValid() || !QFile::copy(bigPath, quiet))
         qFatal("cannot copy %s for the program the benchmark starts", qPrintable(bigPath));
     QFile::setPermissions(quiet, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    keepAlarmsPlanned(quiet);
     {
         TDM copy(quiet);
         copy.transact([](DbSession& db) {
@@ -863,6 +862,9 @@ void measureScreenKeystrokeReport(std::vector<Line>& lines, const QString& bigPa
                        QString::number(AlarmRunning));
         });
     }
+    // After the running ones are acknowledged: a daily alarm acknowledged is due again at its
+    // time of day, and the run would then depend on the hour it starts at.
+    keepAlarmsPlanned(quiet);
     constexpr int kRuns = 11;
     const bench::ScreenKeystrokeFigures figures = bench::measureScreenKeystroke(
         desktop, QStringLiteral(QUILLBOX_PROGRAM), quiet, kScreenPrefix, kScreenLastKey, kRuns);

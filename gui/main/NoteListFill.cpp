@@ -70,8 +70,10 @@ void NoteListFill::take(NoteListReader::Batch&& batch)
     emit rowsShown(model_.rowCount());
     if (batch.last) {
         model_.squeeze();
-        // Once the last batch, still held by the caller, is gone too.
-        QTimer::singleShot(0, this, [] { giveBackFreeMemory(); });
+        // The batches were read on the reader's thread and copied here: what they took is free
+        // now, in both threads' heaps.
+        batch.rows.clear();
+        giveBackFreeMemory();
         complete_ = true;
         succeeded_ = batch.ok;
         emit busyChanged(false);
