@@ -1,3 +1,4 @@
+#include "core/storage/OpeningInBackground.h"
 #include "core/storage/ProcessEnd.h"
 #include "gui/main/Startup.h"
 #include "gui/platform/TerminationSignals.h"
@@ -13,11 +14,13 @@ int main(int argc, char** argv)
     // Before any thread exists, so that every thread inherits the blocked signals.
     TerminationSignals::blockInAllThreads();
     ProcessEnd end;
+    // The engine loads and the database opens while the toolkit starts.
+    std::unique_ptr<OpeningInBackground> opening = startup::startOpening(argc, argv);
     int exitCode = 0;
     {
         QApplication app(argc, argv);
         // Once the main window has been up, the process ends inside run().
-        exitCode = startup::run(app, &end);
+        exitCode = startup::run(app, &end, std::move(opening));
     }
     end.exit(exitCode);
 }

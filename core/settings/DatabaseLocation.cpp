@@ -124,7 +124,14 @@ Facts factsOfThisProcess(const QString& option)
     Facts facts;
     facts.option = option;
     facts.environment = qEnvironmentVariable("QUILLBOX_DATABASE");
-    facts.executableDir = QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance()) {
+        facts.executableDir = QCoreApplication::applicationDirPath();
+    } else {
+        // What the application object reads too, on a system that has it.
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (!self.isEmpty())
+            facts.executableDir = QFileInfo(self).absolutePath();
+    }
     facts.besideExecutableExists =
         QFileInfo::exists(facts.executableDir + QLatin1Char('/') + kFileName);
     facts.dataHome = qEnvironmentVariable("XDG_DATA_HOME");

@@ -46,7 +46,9 @@ Choice choose(const Facts& facts);
 // absolute path, otherwise ~/.local/share. Empty when neither can be worked out.
 QString dataHome(const QString& xdgDataHome, const QString& home);
 
-// The facts of this process: its executable, its environment, its working directory.
+// The facts of this process: its executable, its environment, its working directory. Also
+// before the application object exists, where the system tells the program's own path; the
+// executable's directory is empty where it does not.
 Facts factsOfThisProcess(const QString& option);
 
 // Where an installation keeps the empty database it ships, most likely first: beside the

@@ -148,7 +148,13 @@ QString makeConfigurationDirectory()
         if (!linkInto(directory, root, QString::fromLatin1(name)))
             return {};
     }
-    QSaveFile conf(directory + QStringLiteral("/firebird.conf"));
+    // Written only when it differs: a safe write waits for the disk, and the program would
+    // otherwise wait for it at every start.
+    const QString confPath = directory + QStringLiteral("/firebird.conf");
+    QFile present(confPath);
+    if (present.open(QIODevice::ReadOnly) && present.readAll() == QByteArray(kConfiguration))
+        return directory;
+    QSaveFile conf(confPath);
     if (!conf.open(QIODevice::WriteOnly) || conf.write(kConfiguration) < 0 || !conf.commit())
         return {};
     return directory;

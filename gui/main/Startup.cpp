@@ -7,6 +7,7 @@
 #include "core/settings/InstanceName.h"
 #include "core/storage/Backup.h"
 #include "core/storage/DataModule.h"
+#include "core/storage/OpeningInBackground.h"
 #include "core/storage/ProcessEnd.h"
 #include "core/storage/SaveFailure.h"
 #include "gui/access/FormLogowanie.h"
@@ -30,23 +31,59 @@
 
 namespace startup {
 
-std::unique_ptr<TDM> createDataModule(const QString& databasePath)
-{
-    auto dm = std::make_unique<TDM>(databasePath);
-    fb::ErrorKind failure = fb::ErrorKind::Other;
-    // A server that refuses the login from the environment (or the built-in one) gets the one
-    // remembered in the desktop's secret store, or else the one the user types.
-    if (!dm->Connect(&failure) &&
-        !(failure == fb::ErrorKind::LoginRefused && logInToServer(*dm, &failure)))
-        showPlainMessage(nullptr, save_failure::noConnectionMessage(failure));
-    return dm;
-}
+namespace {
 
-std::optional<int> answerCommandLine(int argc, char** argv)
+QStringList argumentsOf(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+std::unique_ptr<TDM> completeOpening(std::unique_ptr<TDM> dm, bool connected, fb::ErrorKind failure)
+{
+    // A server that refuses the login from the environment (or the built-in one) gets the one
+    // remembered in the desktop's secret store, or else the one the user types.
+    if (!connected && !(failure == fb::ErrorKind::LoginRefused && logInToServer(*dm, &failure)))
+        showPlainMessage(nullptr, save_failure::noConnectionMessage(failure));
+    return dm;
+}
+
+} // namespace
+
+std::unique_ptr<TDM> createDataModule(const QString& databasePath)
+{
+    auto dm = std::make_unique<TDM>(databasePath);
+    fb::ErrorKind failure = fb::ErrorKind::Other;
+    const bool connected = dm->Connect(&failure);
+    return completeOpening(std::move(dm), connected, failure);
+}
+
+std::unique_ptr<TDM> finishOpening(OpeningInBackground& opening)
+{
+    OpeningInBackground::Opened opened = opening.take();
+    return completeOpening(std::move(opened.dm), opened.connected, opened.failure);
+}
+
+std::unique_ptr<OpeningInBackground> startOpening(int argc, char** argv)
+{
+    const command_line::Parsed parsed = command_line::parse(argumentsOf(argc, argv));
+    if (parsed.outcome != command_line::Outcome::Run || parsed.options.show)
+        return nullptr;
+    const database_location::Facts facts =
+        database_location::factsOfThisProcess(parsed.options.database);
+    if (facts.executableDir.isEmpty())
+        return nullptr;
+    const QString database = chooseDatabase(parsed.options.database);
+    if (database.isEmpty())
+        return nullptr;
+    return std::make_unique<OpeningInBackground>(database);
+}
+
+std::optional<int> answerCommandLine(int argc, char** argv)
+{
+    const QStringList arguments = argumentsOf(argc, argv);
     const command_line::Parsed parsed = command_line::parse(arguments);
     if (parsed.outcome == command_line::Outcome::Paths) {
         // Where the program is decides the database: the core application knows, and needs no
@@ -155,7 +192,7 @@ void traceForTiming(const TFormMain& form)
         Qt::SingleShotConnection);
 }
 
-int run(QApplication& app, ProcessEnd* end)
+int run(QApplication& app, ProcessEnd* end, std::unique_ptr<OpeningInBackground> opening)
 {
     const command_line::Parsed parsed = command_line::parse(QApplication::arguments());
     if (parsed.outcome == command_line::Outcome::Paths)
@@ -166,7 +203,9 @@ int run(QApplication& app, ProcessEnd* end)
     if (parsed.options.show && ShowWindowService::askToShow(QDBusConnection::sessionBus(),
                                                             instance_name::serviceName(database)))
         return 0;
-    return run(app, database, parsed.options.show, end);
+    if (opening && opening->databasePath() != database)
+        opening.reset();
+    return run(app, database, parsed.options.show, end, std::move(opening));
 }
 
 namespace {
@@ -217,7 +256,8 @@ int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
 
 } // namespace
 
-int run(QApplication& app, const QString& databasePath, bool showWindow, ProcessEnd* end)
+int run(QApplication& app, const QString& databasePath, bool showWindow, ProcessEnd* end,
+        std::unique_ptr<OpeningInBackground> opening)
 {
     // The name status-notifier panels give the tray item (its Id and Title).
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
@@ -242,7 +282,7 @@ int run(QApplication& app, const QString& databasePath, bool showWindow, Process
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                          [endStartup](QSessionManager&) { endStartup(); });
 
-    std::unique_ptr<TDM> dm = createDataModule(databasePath);
+    std::unique_ptr<TDM> dm = opening ? finishOpening(*opening) : createDataModule(databasePath);
 
     // The login gate runs only on an open database: without one there is no password to ask.
     const bool admitted = !dm->isConnected() || runLoginGate(*dm);

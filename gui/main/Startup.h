@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/OpeningInBackground.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,6 +17,9 @@ namespace startup {
 // the user is told once, with the reason when it is known, and the program goes on: every
 // later statement tries to open the connection again.
 std::unique_ptr<TDM> createDataModule(const QString& databasePath);
+// The same for a connection opened in the background: waits for it, then tells the user or
+// asks for a server's login as above.
+std::unique_ptr<TDM> finishOpening(OpeningInBackground& opening);
 
 // Judges the command line before the window system is touched, so that everything that needs
 // no window works without a display: --help, --version and --paths, a wrong option (exit 2),
@@ -22,6 +27,12 @@ std::unique_ptr<TDM> createDataModule(const QString& databasePath);
 // line (exit 1) instead of Qt's fatal error. Returns the exit status when the program should
 // end here.
 std::optional<int> answerCommandLine(int argc, char** argv);
+
+// Starts opening the database the command line names, in the background, for run() to take
+// once the application object exists; none when the command line asks a running program to
+// show itself, or when the database cannot be worked out yet. Call it after the termination
+// signals are blocked and before the application object exists.
+std::unique_ptr<OpeningInBackground> startOpening(int argc, char** argv);
 
 // The database the program opens for the --database value (empty when not given), by the
 // rule of core/settings/DatabaseLocation.h; the per-user database is made when it is the one
@@ -42,10 +53,12 @@ void traceForTiming(const TFormMain& form);
 // main window's event loop is over (run() then never returns from there): the connections
 // close and the window is left to the end of the process. Without, the window is taken down
 // and every connection closed before run() returns.
-int run(QApplication& app, ProcessEnd* end = nullptr);
+// An opening started by startOpening() is used when it is of the same database.
+int run(QApplication& app, ProcessEnd* end = nullptr,
+        std::unique_ptr<OpeningInBackground> opening = nullptr);
 // The same on the given database file. Every program offers its window's "show" on the session
 // bus (gui/main/ShowWindowService.h); showWindow shows the window at start, tray or not.
 int run(QApplication& app, const QString& databasePath, bool showWindow = false,
-        ProcessEnd* end = nullptr);
+        ProcessEnd* end = nullptr, std::unique_ptr<OpeningInBackground> opening = nullptr);
 
 } // namespace startup

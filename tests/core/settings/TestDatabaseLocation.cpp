@@ -208,6 +208,40 @@ private Q_SLOTS:
         QCOMPARE(candidates.first(), QStringLiteral("/opt/q/share/quillbox/dbn.ib"));
         QVERIFY(candidates.last().endsWith(QStringLiteral("/share/quillbox/dbn.ib")));
     }
+
+    // The engine's configuration is rewritten when it is not the program's, and left as it is
+    // (the same file) when it is: a start does not wait for a safe write it does not need.
+    void engineConfigurationIsRewrittenOnlyWhenItDiffers()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const auto inodeOf = [](const QString& path) {
+            struct stat info = {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+
+        const QString directory = firebird_environment::makeConfigurationDirectory();
+        qputenv("XDG_RUNTIME_DIR", saved);
+        if (directory.isEmpty())
+            QSKIP("no Firebird installation to configure");
+        const QString conf = directory + QStringLiteral("/firebird.conf");
+        const QByteArray written = contentOf(conf);
+        QVERIFY2(written.contains("ServerMode = SuperClassic"), written.constData());
+        const ino_t first = inodeOf(conf);
+
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        QCOMPARE(firebird_environment::makeConfigurationDirectory(), directory);
+        QCOMPARE(inodeOf(conf), first);
+
+        writeFile(conf, "ServerMode = Super\n");
+        QCOMPARE(firebird_environment::makeConfigurationDirectory(), directory);
+        qputenv("XDG_RUNTIME_DIR", saved);
+        QCOMPARE(contentOf(conf), written);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseLocation)

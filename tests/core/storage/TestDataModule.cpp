@@ -1,3 +1,4 @@
+#include "core/storage/OpeningInBackground.h"
 #include "core/storage/SqlText.h"
 #include "support/TestDatabase.h"
 
@@ -218,6 +219,57 @@ private Q_SLOTS:
         QCOMPARE(dm.GetSetting(QStringLiteral("FormMainTop")), QStringLiteral("-1"));
         QVERIFY(!dm.SetSetting(QStringLiteral("FormMainTop"), QStringLiteral("1")));
         QVERIFY(!dm.Disconnect() || !dm.isConnected());
+    }
+
+    // A connection opened on a thread of its own is handed over whole: open and usable, or
+    // closed with the kind of its failure; one never taken closes with its opening.
+    void openingInTheBackground_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<fb::ErrorKind>("failure");
+        QTest::newRow("database") << "database" << true << fb::ErrorKind::Other;
+        QTest::newRow("missing file") << "missing" << false << fb::ErrorKind::FileMissing;
+        QTest::newRow("not a database") << "text" << false << fb::ErrorKind::NotDatabase;
+    }
+    void openingInTheBackground()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, connected);
+        QFETCH(fb::ErrorKind, failure);
+        TestDatabase db;
+        const QString path =
+            file == QStringLiteral("database")
+                ? db.connection()
+                : unusableDatabasePath(file == QStringLiteral("text"),
+                                       QByteArray("just some text\n").repeated(200));
+        OpeningInBackground opening(path);
+        QCOMPARE(opening.databasePath(), path);
+        OpeningInBackground::Opened opened = opening.take();
+        QVERIFY(opened.dm);
+        QCOMPARE(opened.connected, connected);
+        QCOMPARE(opened.dm->isConnected(), connected);
+        if (connected) {
+            QVERIFY(opened.dm->SetSetting(QStringLiteral("FormMainLeft"), QStringLiteral("7")));
+            QCOMPARE(db.open()->GetSetting(QStringLiteral("FormMainLeft")), QStringLiteral("7"));
+        } else {
+            QCOMPARE(opened.failure, failure);
+        }
+        QVERIFY(!opening.take().dm);
+    }
+
+    void anOpeningNotTakenClosesItsConnection()
+    {
+        TestDatabase db;
+        const QString others =
+            QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                           "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+        const int before = db.scalar(others).toInt();
+        {
+            OpeningInBackground opening(db.connection());
+            QTRY_COMPARE(db.scalar(others).toInt(), before + 1);
+        }
+        QCOMPARE(db.scalar(others).toInt(), before);
     }
 
     void truncatedDatabaseNeverCrashes()
