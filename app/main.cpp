@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    startup::traceStage("program");
     // Help, a wrong option, backup and restore end here, before any GUI object exists; Ctrl+C
     // stops a backup or a restore.
     if (const auto exitCode = startup::answerCommandLine(argc, argv))
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        startup::traceStage("toolkit");
         // Once the main window has been up, the process ends inside run().
         exitCode = startup::run(app, &end, std::move(opening));
     }

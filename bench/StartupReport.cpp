@@ -255,6 +255,17 @@ StartupFigures measureStartup(const XDesktop& desktop, const StartupSubject& sub
             return figures;
         }
         figures.trayReadyMs.values.push_back(double(docked - started) / 1e6);
+        static const QRegularExpression stage(
+            QStringLiteral("quillbox trace: stage (\\d+) ([^\\n]+)"));
+        for (auto it = stage.globalMatch(QString::fromUtf8(errors)); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString stageName = match.captured(2);
+            auto known = std::find_if(figures.stagesMs.begin(), figures.stagesMs.end(),
+                                      [&](const auto& entry) { return entry.first == stageName; });
+            if (known == figures.stagesMs.end())
+                known = figures.stagesMs.insert(figures.stagesMs.end(), {stageName, Sample{}});
+            known->second.values.push_back(double(match.captured(1).toLongLong() - started) / 1e6);
+        }
         if (subject.tracesFirstRows)
             figures.firstRowsMs.values.push_back(double(firstRows - started) / 1e6);
 

@@ -36,6 +36,8 @@ struct StartupFigures
     Sample residentMb;  // VmRSS a few seconds after start
     Sample peakMb;      // VmHWM then
     Sample goneMs;      // SIGTERM sent then to the process ended
+    // Process start to each stage the program traces (QUILLBOX_TRACE=1), in the order traced.
+    std::vector<std::pair<QString, Sample>> stagesMs;
     // Resident memory by what is mapped, from the last run: kind and megabytes.
     std::vector<std::pair<QString, double>> byMapping;
     QString failure; // why no figure could be taken

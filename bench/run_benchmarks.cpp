@@ -768,6 +768,14 @@ void measureStartupReport(std::vector<Line>& lines, const QString& bigPath, cons
             lines.push_back({subject.name + QStringLiteral(": start -> first rows in the list"),
                              spread(figures.firstRowsMs, "ms", 0), QStringLiteral("reported"),
                              QStringLiteral("-")});
+        if (!figures.stagesMs.empty()) {
+            QStringList stages;
+            for (const auto& [stageName, sample] : figures.stagesMs)
+                stages << QStringLiteral("%1 %2").arg(stageName).arg(sample.median(), 0, 'f', 0);
+            lines.push_back({subject.name + QStringLiteral(": start -> each stage, medians"),
+                             stages.join(QStringLiteral(", ")) + QStringLiteral(" ms"),
+                             QStringLiteral("reported"), QStringLiteral("-")});
+        }
         lines.push_back(
             {subject.name +
                  QStringLiteral(": VmRSS / VmHWM %1 s after start").arg(kSettleMs / 1000),

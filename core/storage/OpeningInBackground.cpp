@@ -11,7 +11,10 @@ OpeningInBackground::OpeningInBackground(const QString& databasePath) : path_(da
     if (firebird_environment::isRemote(databasePath) ||
         firebird_environment::localFileProblem(databasePath).isEmpty())
         firebird_environment::prepare(databasePath);
-    thread_ = std::thread([this] { opened_.connected = opened_.dm->Connect(&opened_.failure); });
+    thread_ = std::thread([this] {
+        opened_.connected = opened_.dm->Connect(&opened_.failure);
+        opened_.ended = std::chrono::steady_clock::now();
+    });
 }
 
 OpeningInBackground::~OpeningInBackground()

@@ -8,6 +8,7 @@
 #include "core/storage/ErrorKind.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -31,6 +32,7 @@ public:
         std::unique_ptr<TDM> dm;
         bool connected = false;
         fb::ErrorKind failure = fb::ErrorKind::Other; // why not, when not connected
+        std::chrono::steady_clock::time_point ended;  // when the opening was over
     };
     // Waits for the opening and hands its outcome over; the data module is taken only once.
     Opened take();

@@ -63,6 +63,7 @@ std::unique_ptr<TDM> createDataModule(const QString& databasePath)
 std::unique_ptr<TDM> finishOpening(OpeningInBackground& opening)
 {
     OpeningInBackground::Opened opened = opening.take();
+    traceStage("database opened", opened.ended);
     return completeOpening(std::move(opened.dm), opened.connected, opened.failure);
 }
 
@@ -177,6 +178,18 @@ private:
 
 } // namespace
 
+void traceStage(const char* name, std::chrono::steady_clock::time_point when)
+{
+    if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") != 1)
+        return;
+    std::fprintf(
+        stderr, "quillbox trace: stage %lld %s\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count()),
+        name);
+    std::fflush(stderr);
+}
+
 void traceForTiming(const TFormMain& form)
 {
     new RowsPlaceTrace(form.LVNotatki->viewport());
@@ -228,6 +241,7 @@ int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
 {
     const FormMainOptions options = FormMainOptions::forThisDesktop();
     TFormMain form(dm, options);
+    traceStage("window built");
     if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") == 1)
         traceForTiming(form);
     auto* showService = new ShowWindowService(&form);
@@ -283,6 +297,8 @@ int run(QApplication& app, const QString& databasePath, bool showWindow, Process
                          [endStartup](QSessionManager&) { endStartup(); });
 
     std::unique_ptr<TDM> dm = opening ? finishOpening(*opening) : createDataModule(databasePath);
+    if (!opening)
+        traceStage("database opened");
 
     // The login gate runs only on an open database: without one there is no password to ask.
     const bool admitted = !dm->isConnected() || runLoginGate(*dm);
@@ -290,6 +306,7 @@ int run(QApplication& app, const QString& databasePath, bool showWindow, Process
     QObject::disconnect(earlySession);
     if (!admitted || endedDuringStartup)
         return 0;
+    traceStage("login gate passed");
 
     return runMainWindow(app, *dm, databasePath, termination, showWindow, end);
 }

@@ -3,6 +3,7 @@
 #include "core/storage/OpeningInBackground.h"
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,10 @@ QString chooseDatabase(const QString& option);
 // where in it, in device pixels, the rows are drawn, scroll bars left out, for a reader of the
 // screen. run() calls it when QUILLBOX_TRACE=1.
 void traceForTiming(const TFormMain& form);
+// The same for the stages of the start, when QUILLBOX_TRACE=1: "quillbox trace: stage <ns>
+// <name>", at the moment given (now when none is).
+void traceStage(const char* name,
+                std::chrono::steady_clock::time_point when = std::chrono::steady_clock::now());
 
 // The whole program: its command line, start-up, the event loop, shutdown. Returns the exit
 // code. With --show it first asks a program running on the same database for this user to show
