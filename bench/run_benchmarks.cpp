@@ -1583,7 +1583,10 @@ int main(int argc, char** argv)
                          .arg(smallBeat, 0, 'f', 1)
                          .arg(change >= 0 ? QStringLiteral("+") : QString())
                          .arg(change * 100, 0, 'f', 1),
-                     QStringLiteral("within +-20%"), verdict(std::abs(change) <= 0.2)});
+                     // Only a dearer beat with more notes is a fault: the beat must not
+                     // grow with the list. The two are measured minutes apart, and a cheaper
+                     // one is the machine's noise.
+                     QStringLiteral("<= +20%"), verdict(change <= 0.2)});
 
     lines.push_back({QStringLiteral("Resident memory after LoadNotes / text loaded"),
                      QStringLiteral("%1 (%2 MB / %3 MB; growth by the fill %4 MB = %5x)")
