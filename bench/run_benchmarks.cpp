@@ -331,24 +331,37 @@ Reload measureKeystroke(TFormMain& form)
         form, [&] { QTest::keyClick(form.SzukanyCiag, kKeystrokeText.at(2).toLatin1()); });
 }
 
-// Microseconds of one blink beat: the switch of the images and the repaint it causes.
-double blinkBeatMicros(TFormMain& form)
+// One batch of 200 blink beats of the window, in microseconds a beat: the switch of the images
+// and the repaint it causes.
+double blinkBatchMicros(TFormMain& form)
 {
-    auto beat = [&] {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 200; ++i) {
         form.BlinkRunningAlarms();
         QCoreApplication::processEvents();
-    };
-    for (int i = 0; i < 200; ++i)
-        beat();
-    std::vector<double> batches;
-    for (int batch = 0; batch < 30; ++batch) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < 200; ++i)
-            beat();
-        batches.push_back(double(timer.nsecsElapsed()) / 1e3 / 200);
     }
-    return median(batches);
+    return double(timer.nsecsElapsed()) / 1e3 / 200;
+}
+
+struct BlinkBeats
+{
+    double smallMicros = 0;
+    double bigMicros = 0;
+};
+
+// The median beat of two shown windows, their batches taken in turn, so that both meet the
+// same moments of a noisy machine.
+BlinkBeats blinkBeatsSideBySide(TFormMain& small, TFormMain& big)
+{
+    blinkBatchMicros(small);
+    blinkBatchMicros(big);
+    std::vector<double> smallBatches, bigBatches;
+    for (int batch = 0; batch < 30; ++batch) {
+        smallBatches.push_back(blinkBatchMicros(small));
+        bigBatches.push_back(blinkBatchMicros(big));
+    }
+    return {median(smallBatches), median(bigBatches)};
 }
 
 struct Typing
@@ -1411,7 +1424,6 @@ int main(int argc, char** argv)
     if (!QTest::qWaitForWindowExposed(&small))
         qFatal("the window did not show");
     waitForFill(small);
-    const double smallBeat = blinkBeatMicros(small);
     small.hide();
 
     // Closed before the measurements in other processes below: the engine takes its lock
@@ -1575,17 +1587,20 @@ int main(int argc, char** argv)
     form.SzukanyCiag->clear();
     form.LoadNotes();
     waitForFill(form);
-    const double bigBeat = blinkBeatMicros(form);
-    const double change = (bigBeat - smallBeat) / smallBeat;
+    small.ShowMainWindow();
+    if (!QTest::qWaitForWindowExposed(&small))
+        qFatal("the window did not show");
+    const BlinkBeats beats = blinkBeatsSideBySide(small, form);
+    small.hide();
+    const double change = (beats.bigMicros - beats.smallMicros) / beats.smallMicros;
     lines.push_back({QStringLiteral("Blink beat, 3 running among 100,000 vs 10 notes"),
                      QStringLiteral("%1 us vs %2 us (%3%4%)")
-                         .arg(bigBeat, 0, 'f', 1)
-                         .arg(smallBeat, 0, 'f', 1)
+                         .arg(beats.bigMicros, 0, 'f', 1)
+                         .arg(beats.smallMicros, 0, 'f', 1)
                          .arg(change >= 0 ? QStringLiteral("+") : QString())
                          .arg(change * 100, 0, 'f', 1),
                      // Only a dearer beat with more notes is a fault: the beat must not
-                     // grow with the list. The two are measured minutes apart, and a cheaper
-                     // one is the machine's noise.
+                     // grow with the list.
                      QStringLiteral("<= +20%"), verdict(change <= 0.2)});
 
     lines.push_back({QStringLiteral("Resident memory after LoadNotes / text loaded"),
