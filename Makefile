@@ -10,7 +10,7 @@ LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 PACKAGES := \
     cmake g++ make pkg-config lld \
     qt6-base-dev qt6-webengine-dev libgl-dev qtkeychain-qt6-dev libsecret-1-0 \
-    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils \
+    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils libsodium-dev \
     fonts-dejavu-core fonts-liberation2 \
     dbus-daemon tzdata \
     libx11-dev libxtst-dev \

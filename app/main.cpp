@@ -1,5 +1,6 @@
 #include "core/storage/OpeningInBackground.h"
 #include "core/storage/ProcessEnd.h"
+#include "core/storage/ServerLogin.h"
 #include "gui/main/Startup.h"
 #include "gui/platform/TerminationSignals.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     // stops a backup or a restore.
     if (const auto exitCode = startup::answerCommandLine(argc, argv))
         return *exitCode;
+    // Before any thread or child process exists: no child inherits a server password.
+    server_login::takePasswordFromEnvironment();
     // Before any thread exists, so that every thread inherits the blocked signals.
     TerminationSignals::blockInAllThreads();
     ProcessEnd end;

@@ -1,5 +1,6 @@
 #include "core/access/AccessControl.h"
 
+#include "core/access/PasswordHash.h"
 #include "core/access/PasswordRules.h"
 #include "core/storage/DataModule.h"
 #include "core/storage/SettingsStore.h"
@@ -18,7 +19,10 @@ QString LoadPassword(TDM& dm, const QString& where)
 
 bool SavePassword(TDM& dm, const QString& password)
 {
-    return dm.SetSetting(kPasswordKey, password);
+    if (password.isEmpty())
+        return dm.SetSetting(kPasswordKey, QString());
+    const QString hashed = hashPassword(password);
+    return !hashed.isEmpty() && dm.SetSetting(kPasswordKey, hashed);
 }
 
 bool CheckAccess(TDM& dm, const std::function<void()>& showLoginWindow)
@@ -44,7 +48,13 @@ bool CheckPassword(TDM& dm, const QString& entry, const QString& where)
 {
     try {
         const std::optional<QString> stored = settings_store::readValue(dm, kPasswordKey);
-        return stored && passwordMatches(*stored, entry);
+        if (!stored || !isProtectedBy(stored) || !storedValueAccepts(*stored, entry))
+            return false;
+        // A password an earlier version stored in clear is stored as a hash from now on. The
+        // entry was right either way: a failed rewrite only leaves the old value for next time.
+        if (!isPasswordHash(*stored))
+            SavePassword(dm, entry);
+        return true;
     } catch (const fb::Error& e) {
         dm.ReportDbError(QStringLiteral("Can't check if password ") + kPasswordMask +
                              QStringLiteral(" is correct!"),

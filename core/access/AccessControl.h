@@ -11,11 +11,11 @@ class TDM;
 
 namespace access_password {
 
-// The stored password for the password window; the empty text when none is set or when it
+// The stored value of the password (its hash); the empty text when none is set or when it
 // cannot be read (reported as "Can't retrieve password!" under where).
 QString LoadPassword(TDM& dm, const QString& where);
 
-// Stores the password (the empty text removes it); false when the write failed.
+// Stores the password as a hash (the empty text removes it); false when the write failed.
 bool SavePassword(TDM& dm, const QString& password);
 
 // The login gate. When a password is set, AccessGranted is cleared and showLoginWindow runs,
@@ -23,8 +23,9 @@ bool SavePassword(TDM& dm, const QString& password);
 // read, access is granted at once. Returns AccessGranted: false means the program is to end.
 bool CheckAccess(TDM& dm, const std::function<void()>& showLoginWindow);
 
-// Whether entry equals the stored password exactly. No stored password, or one that cannot be
-// read (reported under where), makes every entry wrong.
+// Whether entry is the stored password, exactly (letter case and every space count). No stored
+// password, or one that cannot be read (reported under where), makes every entry wrong. A
+// password stored in clear by an earlier version is rewritten as a hash once it is entered.
 bool CheckPassword(TDM& dm, const QString& entry, const QString& where);
 
 } // namespace access_password

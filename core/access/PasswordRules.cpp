@@ -42,9 +42,4 @@ bool isProtectedBy(const std::optional<QString>& storedValue)
     return storedValue && !storedValue->isEmpty();
 }
 
-bool passwordMatches(const QString& stored, const QString& entry)
-{
-    return stored == entry;
-}
-
 } // namespace access_password

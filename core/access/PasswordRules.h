@@ -1,14 +1,14 @@
 #pragma once
 
 // The rules of the access password, without any window: what the password window accepts,
-// when the program counts as protected, and how an entry is compared with the stored text.
+// and when the program counts as protected.
 
 #include <QString>
 #include <optional>
 
 namespace access_password {
 
-// The settings key that holds the password in plain text; the empty text means none.
+// The settings key that holds the password's hash; the empty text means none.
 inline const QString kPasswordKey = QStringLiteral("HasloDostepu");
 
 constexpr int kMinPasswordLength = 3;
@@ -38,9 +38,6 @@ PasswordVerdict ValidatePassword(const QString& haslo, const QString& powtorka);
 
 // Whether a stored value guards the program: a row exists and its value is not empty.
 bool isProtectedBy(const std::optional<QString>& storedValue);
-
-// Exact comparison: letter case and every space count.
-bool passwordMatches(const QString& stored, const QString& entry);
 
 // What failure texts put in place of a password or an entry, so that neither reaches the log.
 inline const QString kPasswordMask = QStringLiteral("***");

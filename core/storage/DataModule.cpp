@@ -1,6 +1,7 @@
 #include "core/storage/DataModule.h"
 
 #include "core/storage/FirebirdEnvironment.h"
+#include "core/storage/LockFolderCheck.h"
 #include "core/storage/ServerLogin.h"
 #include "core/storage/SettingsStatements.h"
 
@@ -74,7 +75,16 @@ void TDM::attach()
         if (!problem.isEmpty())
             throw fb::Error(problem.toStdString(), kind);
     }
-    firebird_environment::prepare(path_);
+    const QString engineProblem = firebird_environment::prepare(path_);
+    if (!engineProblem.isEmpty())
+        throw fb::Error(engineProblem.toStdString(), fb::ErrorKind::EngineFolder);
+    if (!firebird_environment::isRemote(path_)) {
+        // Before the engine opens or makes any lock file in it.
+        const QString unsafe =
+            lock_folder::problem(firebird_environment::effectiveLockDirectory(), path_);
+        if (!unsafe.isEmpty())
+            throw fb::Error(unsafe.toStdString(), fb::ErrorKind::LockFolderUnsafe);
+    }
     guard_->check();
     // Before the program's first attach: a file that another program holds open without
     // sharing our lock files must not be opened, or neither would see the other's writes.

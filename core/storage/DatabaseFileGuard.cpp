@@ -68,6 +68,8 @@ bool DatabaseFileGuard::claimAnnouncement()
 void DatabaseFileGuard::setLogin(const server_login::Login& login)
 {
     std::lock_guard lock(mutex_);
+    if (!login.password.isEmpty())
+        server_login::guardProcessMemory();
     login_ = login;
 }
 

@@ -17,6 +17,9 @@ enum class ErrorKind
     NotWritable,       // the file is read-only, on a read-only file system, or not this user's
     FolderNotWritable, // the engine cannot make its lock folder: the file's folder is read-only
     LockFolder,        // the lock folder (.dbn.lock) is there but cannot be used
+    LockFolderUnsafe,  // the lock folder is a link, holds a link or a stranger's file, or
+                       // others may replace its files: it is not used
+    EngineFolder,      // the private folder of the engine's configuration cannot be had
     FileMissing,       // no file at the path
     FileMoved,         // the file was moved, replaced or deleted while the program ran
     NotDatabase,       // the file is no Firebird database

@@ -1,5 +1,7 @@
 #include "core/storage/FirebirdEnvironment.h"
 
+#include "core/storage/LockFolderCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,10 +69,18 @@ QString privateDirectory()
     for (const QString& directory : candidates) {
         if (!QDir().mkpath(directory))
             continue;
-        ::chmod(QFile::encodeName(directory).constData(), 0700);
+        // Opened without following a link, and its mode set through the descriptor: a link
+        // planted under the name leads nowhere, and nobody else's folder changes its mode.
+        const int fd = ::open(QFile::encodeName(directory).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         struct stat info = {};
-        if (::lstat(QFile::encodeName(directory).constData(), &info) == 0 &&
-            S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0)
+        bool mine = ::fstat(fd, &info) == 0 && info.st_uid == ::getuid();
+        if (mine && (info.st_mode & 0077) != 0)
+            mine = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &info) == 0;
+        ::close(fd);
+        if (mine && (info.st_mode & 0077) == 0)
             return directory;
     }
     return {};
@@ -162,8 +172,9 @@ QString makeConfigurationDirectory()
 
 // The lock directory takes the group of the database file and passes it on to the lock files
 // the engine creates in it (set-group-ID), so every user of that group who may write the file
-// may also use its locks. It is set up under a temporary name and then renamed into place, so
-// a program starting at the same moment never sees it half made.
+// may also use its locks; it is sticky, so none of them may replace another's lock files. It is set
+// up under a temporary name and then renamed into place, so a program starting at the same moment
+// never sees it half made.
 void makeLockDirectory(const QString& databasePath)
 {
     const QByteArray lockDir = QFile::encodeName(lockDirectoryFor(databasePath));
@@ -177,7 +188,7 @@ void makeLockDirectory(const QString& databasePath)
     if (!::mkdtemp(draft.data()))
         return;
     [[maybe_unused]] const int owned = ::chown(draft.constData(), uid_t(-1), file.st_gid);
-    ::chmod(draft.constData(), 02770);
+    ::chmod(draft.constData(), lock_folder::kMode);
     if (::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, lockDir.constData(), RENAME_NOREPLACE) !=
         0)
         ::rmdir(draft.constData());
@@ -257,18 +268,24 @@ QString lockDirectoryFor(const QString& databasePath)
     return QFileInfo(databasePath).absolutePath() + QStringLiteral("/.dbn.lock");
 }
 
-void prepare(const QString& databasePath)
+QString prepare(const QString& databasePath)
 {
     static std::once_flag once;
+    static QString engineFolderProblem;
     std::call_once(once, [&] {
         const QString directory = makeConfigurationDirectory();
         if (!directory.isEmpty())
             qputenv("FIREBIRD", QFile::encodeName(directory));
+        else if (!systemRoot().isEmpty())
+            engineFolderProblem = QStringLiteral(
+                "no private folder for the engine's configuration: each place for it "
+                "(quillbox-firebird) is another user's, a link, or cannot be made");
         if (!isRemote(databasePath)) {
             makeLockDirectory(databasePath);
             qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDirectoryFor(databasePath)));
         }
     });
+    return engineFolderProblem;
 }
 
 } // namespace firebird_environment

@@ -16,7 +16,9 @@
 // its server and needs no lock directory of ours.
 namespace firebird_environment {
 
-void prepare(const QString& databasePath);
+// Empty when the engine's configuration directory is in place (or no engine is installed);
+// otherwise why it could not be made.
+QString prepare(const QString& databasePath);
 
 // The configuration directory prepare() points FIREBIRD at, written (or brought up to date)
 // as prepare() writes it, without changing this process's environment. Empty when it cannot be

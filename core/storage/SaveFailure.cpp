@@ -16,6 +16,12 @@ QString reason(fb::ErrorKind kind)
         return QStringLiteral("The database's folder is read-only.");
     case fb::ErrorKind::LockFolder:
         return QStringLiteral("The lock folder .dbn.lock beside the database cannot be written.");
+    case fb::ErrorKind::LockFolderUnsafe:
+        return QStringLiteral("The lock folder .dbn.lock beside the database is not safe (a link, "
+                              "another user's file in it, or not sticky): it is not used.");
+    case fb::ErrorKind::EngineFolder:
+        return QStringLiteral("The program's private engine folder (quillbox-firebird) belongs "
+                              "to another user or cannot be made.");
     case fb::ErrorKind::FileMissing:
         return QStringLiteral("The database file is missing or was moved.");
     case fb::ErrorKind::FileMoved:

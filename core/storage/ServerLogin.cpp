@@ -2,6 +2,10 @@
 
 #include "core/storage/FirebirdEnvironment.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <sys/prctl.h>
+
 namespace server_login {
 
 Login builtIn()
@@ -29,9 +33,47 @@ bool mayAskTheUser(const QString& databasePath, const QProcessEnvironment& envir
            environment.value(QStringLiteral("ISC_PASSWORD")).isEmpty();
 }
 
+namespace {
+
+const char kPasswordVariable[] = "ISC_PASSWORD";
+
+// The password taken from the environment; set once, before any thread exists.
+QString& takenPassword()
+{
+    static QString password;
+    return password;
+}
+
+} // namespace
+
+void takePasswordFromEnvironment()
+{
+    char* value = std::getenv(kPasswordVariable);
+    if (!value)
+        return;
+    takenPassword() = QString::fromLocal8Bit(value);
+    if (!takenPassword().isEmpty())
+        guardProcessMemory();
+    ::explicit_bzero(value, std::strlen(value));
+    ::unsetenv(kPasswordVariable);
+}
+
+QProcessEnvironment processEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!takenPassword().isEmpty())
+        environment.insert(QString::fromLatin1(kPasswordVariable), takenPassword());
+    return environment;
+}
+
+void guardProcessMemory()
+{
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 Login forDatabase(const QString& databasePath)
 {
-    return choose(databasePath, QProcessEnvironment::systemEnvironment());
+    return choose(databasePath, processEnvironment());
 }
 
 } // namespace server_login

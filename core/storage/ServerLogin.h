@@ -29,7 +29,20 @@ Login choose(const QString& databasePath, const QProcessEnvironment& environment
 // database for which the environment gives no password.
 bool mayAskTheUser(const QString& databasePath, const QProcessEnvironment& environment);
 
-// choose() with this process's environment.
+// Takes ISC_PASSWORD out of this process's environment, once, before any thread or child
+// process exists: every child (the web renderer among them) would inherit it, and its text is
+// wiped from the memory the environment came in. The password is kept for processEnvironment()
+// and the process is marked as one whose memory may not be dumped or traced.
+void takePasswordFromEnvironment();
+
+// This process's environment, with the password takePasswordFromEnvironment() took.
+QProcessEnvironment processEnvironment();
+
+// Marks the process as one whose memory holds a server password: no core dump, and no other
+// process of the user may trace it or read its memory.
+void guardProcessMemory();
+
+// choose() with processEnvironment().
 Login forDatabase(const QString& databasePath);
 
 } // namespace server_login

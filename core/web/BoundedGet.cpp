@@ -28,6 +28,10 @@ struct Exchange
     GetResult result;
     bool settled = false;
     std::function<void(const GetResult&)> done;
+    // The program's own connections to the reply. Only these are cut when the exchange ends:
+    // the reply's other connections include the one that carries abort() to the network
+    // thread, and without it the connection would go on reading.
+    QList<QMetaObject::Connection> handlers;
 
     int currentStatus() const
     {
@@ -61,8 +65,9 @@ struct Exchange
         result.status = status;
         result.complete = complete;
         delete limit;
+        for (const QMetaObject::Connection& handler : handlers)
+            QObject::disconnect(handler);
         if (reply) {
-            reply->disconnect();
             if (reply->isRunning())
                 reply->abort();
             reply->deleteLater();
@@ -107,25 +112,26 @@ void boundedGet(QNetworkAccessManager& network, const QUrl& url, const GetLimits
     limit->setSingleShot(true);
     exchange->limit = limit;
     QObject::connect(limit, &QTimer::timeout, context, [exchange] { exchange->settle(0, false); });
-    QObject::connect(context, &QObject::destroyed, reply, [exchange] {
+    exchange->handlers << QObject::connect(context, &QObject::destroyed, reply, [exchange] {
         exchange->done = nullptr;
         exchange->settle(0, false);
     });
 
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [exchange] {
-        if (exchange->settled || !exchange->statusKnown())
-            return;
-        const int status = exchange->currentStatus();
-        if (exchange->mode == GetMode::StatusOnly) {
-            exchange->settle(status, true);
-            return;
-        }
-        // An answer that announces more than the cap is not worth reading.
-        const QVariant length = exchange->reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > exchange->maxBytes)
-            exchange->settle(status, false);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, context, [exchange] {
+    exchange->handlers << QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, context, [exchange] {
+            if (exchange->settled || !exchange->statusKnown())
+                return;
+            const int status = exchange->currentStatus();
+            if (exchange->mode == GetMode::StatusOnly) {
+                exchange->settle(status, true);
+                return;
+            }
+            // An answer that announces more than the cap is not worth reading.
+            const QVariant length = exchange->reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > exchange->maxBytes)
+                exchange->settle(status, false);
+        });
+    exchange->handlers << QObject::connect(reply, &QNetworkReply::readyRead, context, [exchange] {
         if (exchange->settled || !exchange->statusKnown())
             return;
         const int status = exchange->currentStatus();
@@ -134,7 +140,7 @@ void boundedGet(QNetworkAccessManager& network, const QUrl& url, const GetLimits
         else if (!exchange->readAvailable())
             exchange->settle(status, false);
     });
-    QObject::connect(reply, &QNetworkReply::finished, context, [exchange] {
+    exchange->handlers << QObject::connect(reply, &QNetworkReply::finished, context, [exchange] {
         if (exchange->settled)
             return;
         int status = exchange->currentStatus();

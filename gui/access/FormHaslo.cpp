@@ -8,12 +8,13 @@
 #include "gui/platform/PlainMessage.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-constexpr QSize kClientSize{237, 136};
+constexpr QSize kClientSize{237, 160};
 const QString kNotSavedMessage = QStringLiteral("The password could not be saved!");
 
 } // namespace
@@ -26,9 +27,15 @@ TFormHaslo::TFormHaslo(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
                              QRect(8, 16, 62, 21), QRect(72, 16, 157, 21));
     Powtorka = addPasswordField(layout, QStringLiteral("Powtorka"), QStringLiteral("Repeat"),
                                 QRect(8, 48, 62, 21), QRect(72, 48, 157, 21));
-    fixed_dialog::addBevel(layout, QRect(4, 100, kClientSize.width() - 8, 2));
-    OK = fixed_dialog::addOkButton(layout, QRect(80, 107, 72, 24));
-    Anuluj = fixed_dialog::addCancelButton(layout, QRect(157, 107, 72, 24));
+    Uwaga = new QLabel(QStringLiteral("The password guards the program's windows, not the "
+                                      "database file. Both fields empty: no password."),
+                       this);
+    Uwaga->setObjectName(QStringLiteral("Uwaga"));
+    Uwaga->setWordWrap(true);
+    layout->addWidget(Uwaga, QRect(8, 76, kClientSize.width() - 16, 42));
+    fixed_dialog::addBevel(layout, QRect(4, 124, kClientSize.width() - 8, 2));
+    OK = fixed_dialog::addOkButton(layout, QRect(80, 131, 72, 24));
+    Anuluj = fixed_dialog::addCancelButton(layout, QRect(157, 131, 72, 24));
     Zatwierdz = fixed_dialog::addConfirmAction(this);
     Zamknij = fixed_dialog::addCloseAction(this);
 
@@ -41,15 +48,6 @@ TFormHaslo::TFormHaslo(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     connect(Zamknij, &QAction::triggered, this, &TFormHaslo::ZamknijExecute);
     connect(OK, &QPushButton::clicked, this, &TFormHaslo::ZatwierdzExecute);
     connect(Anuluj, &QPushButton::clicked, this, &TFormHaslo::ZamknijExecute);
-
-    LoadPassword();
-}
-
-void TFormHaslo::LoadPassword()
-{
-    const QString stored = access_password::LoadPassword(dm_, objectName());
-    Haslo->setText(stored);
-    Powtorka->setText(stored);
 }
 
 bool TFormHaslo::ValidatePassword()

@@ -1,12 +1,14 @@
 #pragma once
 
-// TFormHaslo: sets, changes or removes the access password. It opens with the stored password
-// in both fields (masked), and OK stores the first field once the two pass the password
-// rules; the password then guards the next start.
+// TFormHaslo: sets, changes or removes the access password. It opens with both fields empty
+// (the stored password is kept only as a hash), and OK stores the first field once the two pass
+// the password rules; the password then guards the next start. A note says what the password
+// guards: the program's windows, not the database file.
 
 #include <QDialog>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDM;
@@ -17,8 +19,6 @@ class TFormHaslo : public QDialog
 public:
     explicit TFormHaslo(TDM& dm, QWidget* parent = nullptr);
 
-    // Fills both fields with the stored password; empty when none is set or it cannot be read.
-    void LoadPassword();
     // True when the fields may be stored; otherwise shows the first failing rule's message and
     // focuses the field at fault.
     bool ValidatePassword();
@@ -33,6 +33,7 @@ public:
 
     QLineEdit* Haslo = nullptr;
     QLineEdit* Powtorka = nullptr;
+    QLabel* Uwaga = nullptr;
     QPushButton* OK = nullptr;
     QPushButton* Anuluj = nullptr;
     QAction* Zatwierdz = nullptr;

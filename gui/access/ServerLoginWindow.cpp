@@ -93,7 +93,7 @@ void ServerLoginWindow::confirm()
 bool logInToServer(TDM& dm, fb::ErrorKind* failure)
 {
     const QString database = dm.databasePath();
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment environment = server_login::processEnvironment();
     if (!server_login::mayAskTheUser(database, environment))
         return false;
     if (const std::optional<server_login::Login> remembered = secret_store::readLogin(database)) {

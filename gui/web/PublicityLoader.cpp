@@ -1,5 +1,7 @@
 #include "gui/web/PublicityLoader.h"
 
+#include "core/settings/TrustedPath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,11 +38,18 @@ void provideSharedContext()
 QStringList modulePaths(const QString& programDirectory)
 {
     const QString file = QStringLiteral(QUILLBOX_PUBLICITY_MODULE_FILE);
-    return {QDir(programDirectory).filePath(file),
-            QDir::cleanPath(programDirectory + QLatin1Char('/') +
-                            QStringLiteral(QUILLBOX_PUBLICITY_MODULE_FROM_PROGRAM) +
-                            QLatin1Char('/') + file),
-            QStringLiteral(QUILLBOX_PUBLICITY_MODULE_BUILT)};
+    QStringList paths{QDir(programDirectory).filePath(file),
+                      QDir::cleanPath(programDirectory + QLatin1Char('/') +
+                                      QStringLiteral(QUILLBOX_PUBLICITY_MODULE_FROM_PROGRAM) +
+                                      QLatin1Char('/') + file)};
+    // The build tree's module serves only programs that run from the build tree (the tests'
+    // among them); an installed or copied program never looks into a folder of the machine it
+    // was built on.
+    const QString buildTree = QDir::cleanPath(QStringLiteral(QUILLBOX_BUILD_TREE));
+    const QString program = QDir::cleanPath(QFileInfo(programDirectory).absoluteFilePath());
+    if (program == buildTree || program.startsWith(buildTree + QLatin1Char('/')))
+        paths << QStringLiteral(QUILLBOX_PUBLICITY_MODULE_BUILT);
+    return paths;
 }
 
 QWidget* createWindow(const QUrl& page, const web::GetLimits& probeLimits, QWidget* owner)
@@ -51,6 +60,12 @@ QWidget* createWindow(const QUrl& page, const web::GetLimits& probeLimits, QWidg
         for (const QString& path : modulePaths(QCoreApplication::applicationDirPath())) {
             if (!QFileInfo::exists(path)) {
                 tried << path;
+                continue;
+            }
+            // Code another user could have put there or changed would run as this user.
+            const QString untrusted = trusted_path::whyUntrusted(path);
+            if (!untrusted.isEmpty()) {
+                tried << untrusted;
                 continue;
             }
             provideSharedContext();

@@ -119,6 +119,9 @@ private Q_SLOTS:
                                  return path.startsWith(usr) && QFileInfo::exists(path);
                              }),
                  qPrintable(modules.join(QLatin1Char(' '))));
+        // ... and never the one of the build tree it was made in.
+        for (const QString& path : modules)
+            QVERIFY2(!path.startsWith(QStringLiteral(QUILLBOX_BUILD_DIR)), qPrintable(path));
         // The shipped empty database is only read: each user gets a copy.
         QVERIFY(modeAndOwner(usr + QStringLiteral("/share/quillbox/dbn.ib"), 0644, ::geteuid()));
         QFile shipped(usr + QStringLiteral("/share/quillbox/dbn.ib"));

@@ -11,7 +11,11 @@ TestHttpServer::TestHttpServer()
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                if (socket->property("answered").toBool())
+                    closed << socket->property("path").toString();
+                socket->deleteLater();
+            });
         }
     });
 }
@@ -68,6 +72,13 @@ void TestHttpServer::trickle(const QString& path, std::chrono::milliseconds tick
     trickleTicks_.insert(path, tick);
 }
 
+void TestHttpServer::flood(const QString& path)
+{
+    Answer a;
+    a.kind = Answer::Flood;
+    route(path, a);
+}
+
 quint16 TestHttpServer::refusedPort()
 {
     QTcpServer probe;
@@ -91,6 +102,7 @@ void TestHttpServer::serve(QTcpSocket* socket)
     const QString path =
         requestLine.size() >= 2 ? QUrl(QString::fromLatin1(requestLine.at(1))).path() : QString();
     requests << path;
+    socket->setProperty("path", path);
     respond(socket, path);
     Q_EMIT requested(path);
 }
@@ -141,6 +153,18 @@ void TestHttpServer::respond(QTcpSocket* socket, const QString& path)
         auto* tick = new QTimer(socket);
         connect(tick, &QTimer::timeout, socket, [socket] { socket->write("x"); });
         tick->start(trickleTicks_.value(path));
+        return;
+    }
+    if (a.kind == Answer::Flood) {
+        // Without a length the body lasts until the connection closes; the next chunk goes
+        // out whenever the last one has been taken.
+        socket->write(head + "Connection: close\r\n\r\n");
+        const QByteArray chunk(64 * 1024, 'x');
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+            if (socket->bytesToWrite() == 0)
+                socket->write(chunk);
+        });
+        socket->write(chunk);
         return;
     }
     head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";

@@ -26,6 +26,7 @@ public:
             Plain,   // status, headers and body at once
             Silent,  // reads the request and never answers
             Trickle, // a 200 header announcing a large body, then one byte per tick forever
+            Flood,   // a 200 header with no length, then an endless body as fast as it is read
         };
         Kind kind = Plain;
         int status = 200;
@@ -46,9 +47,12 @@ public:
     void redirect(const QString& path, const QString& target, int status = 302);
     void silent(const QString& path);
     void trickle(const QString& path, std::chrono::milliseconds tick);
+    void flood(const QString& path);
 
     // The paths asked for, in the order the requests came.
     QStringList requests;
+    // The paths whose connections the client has closed, in the order they were closed.
+    QStringList closed;
 
     // A port on 127.0.0.1 where nothing listens: connections are refused.
     static quint16 refusedPort();

@@ -1,4 +1,5 @@
 #include "core/access/AccessControl.h"
+#include "core/access/PasswordHash.h"
 #include "core/access/PasswordRules.h"
 #include "support/LogCapture.h"
 #include "support/TestDatabase.h"
@@ -100,11 +101,17 @@ private Q_SLOTS:
         TestDatabase db;
         auto dm = db.open();
         QVERIFY(SavePassword(*dm, password));
-        QCOMPARE(LoadPassword(*dm, QStringLiteral("FormHaslo")), password);
+        // Stored as a salted Argon2id hash string, never as the password.
+        const QString stored = LoadPassword(*dm, QStringLiteral("FormHaslo"));
+        QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$")), qPrintable(stored));
         QCOMPARE(db.scalar(QStringLiteral(
                      "SELECT Wartosc FROM USTAWIENIA WHERE Ustawienie = 'HasloDostepu'")),
-                 password);
+                 stored);
         QVERIFY(CheckPassword(*dm, password, QStringLiteral("FormLogowanie")));
+        QCOMPARE(LoadPassword(*dm, QStringLiteral("FormHaslo")), stored);
+        // The same password stored again is salted anew.
+        QVERIFY(SavePassword(*dm, password));
+        QVERIFY(LoadPassword(*dm, QStringLiteral("FormHaslo")) != stored);
         // Comparison is exact: case and every space count.
         const QStringList others = {password.toUpper(), password.toLower(), password.trimmed(),
                                     password + QLatin1Char(' '), QLatin1Char(' ') + password};
@@ -252,8 +259,43 @@ private Q_SLOTS:
         }));
         QVERIFY(log.statements.contains(QStringLiteral(
             "INSERT INTO USTAWIENIA (Ustawienie, Wartosc) VALUES ('FormMainTop', '120')")));
-        // What was stored is the password itself, not the mask.
-        QCOMPARE(LoadPassword(*dm, QStringLiteral("FormHaslo")), secret + QLatin1Char('!'));
+        // What was stored is the password's hash, not the mask.
+        QVERIFY(isPasswordHash(LoadPassword(*dm, QStringLiteral("FormHaslo"))));
+    }
+
+    void aClearPasswordOfEarlierVersions_data()
+    {
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("plain") << QStringLiteral("haslo123");
+        QTest::newRow("Polish letters and spaces") << QStringLiteral(" Zażółć it's ");
+        QTest::newRow("begins with a dollar") << QStringLiteral("$argon");
+    }
+    // A password stored in clear by an earlier version still opens the program, and only the
+    // right entry turns it into a hash; wrong entries leave it as it was.
+    void aClearPasswordOfEarlierVersions()
+    {
+        QFETCH(QString, clear);
+        TestDatabase db;
+        auto dm = db.open();
+        QVERIFY(dm->SetSetting(kKey, clear));
+        bool asked = false;
+        QVERIFY(!CheckAccess(*dm, [&] { asked = true; }));
+        QVERIFY(asked);
+        const QStringList wrong = {QString(), clear.toUpper(), clear.trimmed() + QLatin1Char('x'),
+                                   clear + clear};
+        for (const QString& entry : wrong) {
+            QVERIFY2(!CheckPassword(*dm, entry, QStringLiteral("FormLogowanie")),
+                     qPrintable(entry));
+            QCOMPARE(LoadPassword(*dm, QStringLiteral("FormHaslo")), clear);
+        }
+        QVERIFY(CheckPassword(*dm, clear, QStringLiteral("FormLogowanie")));
+        const QString stored = LoadPassword(*dm, QStringLiteral("FormHaslo"));
+        QVERIFY2(isPasswordHash(stored), qPrintable(stored));
+        QCOMPARE(storedRows(db), QStringLiteral("1"));
+        dm.reset();
+        auto next = db.open();
+        QVERIFY(CheckPassword(*next, clear, QStringLiteral("FormLogowanie")));
+        QVERIFY(!CheckPassword(*next, stored, QStringLiteral("FormLogowanie")));
     }
 };
 

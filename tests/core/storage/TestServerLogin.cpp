@@ -1,6 +1,8 @@
 #include "core/storage/ServerLogin.h"
 
+#include <QProcess>
 #include <QtTest>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,33 @@ private slots:
         const server_login::Login login = server_login::choose(database, environment);
         QCOMPARE(login.user, user);
         QCOMPARE(login.password, password);
+    }
+
+    // The server password given in ISC_PASSWORD is taken out of the environment: no child
+    // process inherits it, and the process may not be dumped or traced; the login still uses
+    // it.
+    void thePasswordLeavesTheEnvironment()
+    {
+        const QByteArray secret =
+            "env-s3cret-" + QByteArray::number(QCoreApplication::applicationPid());
+        qputenv("ISC_PASSWORD", secret);
+        qputenv("ISC_USER", "anna");
+        server_login::takePasswordFromEnvironment();
+
+        QVERIFY(!qEnvironmentVariableIsSet("ISC_PASSWORD"));
+        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+        const server_login::Login login = server_login::forDatabase(u"db.example:/srv/dbn.ib"_s);
+        QCOMPARE(login.user, u"anna"_s);
+        QCOMPARE(login.password, QString::fromLatin1(secret));
+        QVERIFY(!server_login::mayAskTheUser(u"db.example:/srv/dbn.ib"_s,
+                                             server_login::processEnvironment()));
+
+        QProcess child;
+        child.start(u"env"_s, {});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray seen = child.readAllStandardOutput();
+        QVERIFY(seen.contains("ISC_USER=anna"));
+        QVERIFY2(!seen.contains(secret), seen.constData());
     }
 };
 

@@ -127,6 +127,29 @@ private Q_SLOTS:
         QCOMPARE(update.size(), 1);
     }
 
+    void givingUpClosesTheConnection_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::newRow("time limit") << Setup(
+            [](TestHttpServer& s) { s.trickle(kVersionPath, std::chrono::milliseconds(50)); });
+        QTest::newRow("size cap") << Setup([](TestHttpServer& s) { s.flood(kVersionPath); });
+    }
+    // A check that gives up on an answer that never ends closes the connection, so that nothing
+    // more is read: the server sees it closed soon after (it would otherwise go on forever).
+    void givingUpClosesTheConnection()
+    {
+        QFETCH(Setup, setup);
+        TestHttpServer server;
+        setup(server);
+        WebChecks checks(optionsFor(server.server()));
+        QSignalSpy update(&checks, &WebChecks::updateChecked);
+        checks.checkUpdate();
+        QVERIFY(update.wait(60000));
+        QCOMPARE(update.at(0).at(0).toBool(), false);
+        QCOMPARE(server.requests, QStringList{kVersionPath});
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, QStringList{kVersionPath}, 10000);
+    }
+
     void refusedConnection()
     {
         QUrl server;

@@ -1,3 +1,4 @@
+#include "core/access/PasswordHash.h"
 #include "gui/access/FormHaslo.h"
 #include "gui/main/FormMain.h"
 #include "support/LogCapture.h"
@@ -25,6 +26,16 @@ QString storedPassword(const TestDatabase& db)
 {
     return db.scalar(QStringLiteral(
         "SELECT COALESCE(Wartosc, '<null>') FROM USTAWIENIA WHERE Ustawienie = 'HasloDostepu'"));
+}
+
+// Whether the stored value stands for password: the empty text for none; a hash of it (or, left
+// by an earlier version, the password in clear) otherwise.
+bool holdsPassword(const TestDatabase& db, const QString& password)
+{
+    const QString stored = storedPassword(db);
+    if (password.isEmpty())
+        return stored.isEmpty();
+    return access_password::storedValueAccepts(stored, password);
 }
 
 QString settingRows(const TestDatabase& db)
@@ -85,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->objectName(), QStringLiteral("FormHaslo"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillbox - Password"));
-        QCOMPARE(window->size(), QSize(237, 136));
+        QCOMPARE(window->size(), QSize(237, 160));
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -101,6 +112,8 @@ private Q_SLOTS:
         }
         QStringList labels;
         for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label == window->Uwaga)
+                continue;
             QVERIFY(label->font().bold());
             labels << label->text();
         }
@@ -124,32 +137,36 @@ private Q_SLOTS:
         QVERIFY(watcher_->messages.isEmpty());
     }
 
-    void opensWithTheStoredPassword_data()
+    void opensEmpty_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("none set") << QString() << QString();
-        QTest::newRow("empty") << QStringLiteral("") << QString();
-        QTest::newRow("set") << QStringLiteral(" Zażółć it''s ") << QStringLiteral(" Zażółć it's ");
+        QTest::newRow("none set") << QString();
+        QTest::newRow("empty") << QStringLiteral("");
+        QTest::newRow("set in clear by an earlier version") << QStringLiteral(" Zażółć it''s ");
+        QTest::newRow("set") << access_password::hashPassword(QStringLiteral("Zażółć"));
     }
-    void opensWithTheStoredPassword()
+    // The stored password never comes back into the window: the fields open empty, and a note
+    // says what the password guards. OK at once leaves the program without a password.
+    void opensEmpty()
     {
         QFETCH(QString, stored);
-        QFETCH(QString, shown);
         TestDatabase db;
         if (!stored.isNull())
             storePassword(db, stored);
         auto dm = db.open();
         auto window = openWindow(*dm);
         QVERIFY(window);
-        QCOMPARE(window->Haslo->text(), shown);
-        QCOMPARE(window->Powtorka->text(), shown);
+        QCOMPARE(window->Haslo->text(), QString());
+        QCOMPARE(window->Powtorka->text(), QString());
+        QVERIFY(window->Uwaga->isVisible());
+        QVERIFY(window->Uwaga->text().contains(
+            QStringLiteral("guards the program's windows, not the database file")));
+        QVERIFY(window->Uwaga->geometry().bottom() < window->OK->geometry().top());
 
-        // OK at once stores the same password again (the empty text when none was set).
         QTest::mouseClick(window->OK, Qt::LeftButton);
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(window->result(), int(QDialog::Accepted));
-        QCOMPARE(storedPassword(db), shown);
+        QCOMPARE(storedPassword(db), QString());
         QCOMPARE(settingRows(db), QStringLiteral("1"));
     }
 
@@ -206,7 +223,8 @@ private Q_SLOTS:
             QTRY_VERIFY(!window->isVisible());
             QCOMPARE(window->result(), int(QDialog::Accepted));
             QVERIFY(watcher_->messages.isEmpty());
-            QCOMPARE(storedPassword(db), stored);
+            QVERIFY(holdsPassword(db, stored));
+            QVERIFY(stored.isEmpty() || access_password::isPasswordHash(storedPassword(db)));
             return;
         }
         QCOMPARE(watcher_->messages, QStringList{message});
@@ -214,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(window->focusWidget()->objectName(), focus);
         QCOMPARE(window->Haslo->text(), haslo);
         QCOMPARE(window->Powtorka->text(), powtorka);
-        QCOMPARE(storedPassword(db), QStringLiteral("previous"));
+        QVERIFY(holdsPassword(db, QStringLiteral("previous")));
     }
 
     // Set, change and remove the password; after each, the next start's gate runs in-process
@@ -242,7 +260,7 @@ private Q_SLOTS:
 
             auto window = openWindow(*dm);
             QVERIFY(window);
-            QCOMPARE(window->Haslo->text(), QStringLiteral(" Pierwsze "));
+            QCOMPARE(window->Haslo->text(), QString());
             typeBothAndConfirm(*window, QStringLiteral("drugie'"), QStringLiteral("drugie'"));
             QTRY_VERIFY(!window->isVisible());
         }
@@ -262,7 +280,7 @@ private Q_SLOTS:
         const GateRun run = runGateWith(*dm, {});
         QVERIFY(!run.asked);
         QVERIFY(run.granted);
-        QCOMPARE(storedPassword(db), QString());
+        QVERIFY(holdsPassword(db, QString()));
         QCOMPARE(settingRows(db), QStringLiteral("1"));
     }
 
@@ -302,7 +320,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(window->result(), int(QDialog::Rejected));
-        QCOMPARE(storedPassword(db), QStringLiteral("previous"));
+        QVERIFY(holdsPassword(db, QStringLiteral("previous")));
         QVERIFY(watcher_->messages.isEmpty());
     }
 
@@ -324,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QCOMPARE(window->Haslo->text(), QStringLiteral("new one"));
         QCOMPARE(window->Powtorka->text(), QStringLiteral("new one"));
-        QCOMPARE(storedPassword(db), QStringLiteral("previous"));
+        QVERIFY(holdsPassword(db, QStringLiteral("previous")));
         QCOMPARE(log.reports.size(), 1);
         QVERIFY(!log.all().contains(QStringLiteral("new one")));
 
@@ -332,7 +350,7 @@ private Q_SLOTS:
         QTest::mouseClick(window->OK, Qt::LeftButton);
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(window->result(), int(QDialog::Accepted));
-        QCOMPARE(storedPassword(db), QStringLiteral("new one"));
+        QVERIFY(holdsPassword(db, QStringLiteral("new one")));
         QCOMPARE(watcher_->messages, QStringList{kNotSaved});
     }
 
@@ -346,9 +364,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->Haslo->text(), QString());
         QCOMPARE(window->Powtorka->text(), QString());
-        QCOMPARE(log.reports.size(), 1);
-        QVERIFY(
-            log.reports[0].startsWith(QStringLiteral("FormHaslo - Can't retrieve password! - ")));
+        // The window does not read the stored value at all.
+        QVERIFY(log.reports.isEmpty());
         QVERIFY(watcher_->messages.isEmpty());
     }
 
@@ -372,7 +389,7 @@ private Q_SLOTS:
         form.MMHaslo->trigger();
         QVERIFY(opened.isNull() || !opened->isVisible());
         QTRY_VERIFY(opened.isNull());
-        QCOMPARE(storedPassword(db), QStringLiteral("from menu"));
+        QVERIFY(holdsPassword(db, QStringLiteral("from menu")));
     }
 };
 
