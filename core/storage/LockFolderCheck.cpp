@@ -13,12 +13,9 @@
 namespace lock_folder {
 namespace {
 
-// Whether the user is one this user trusts with the lock folder: this user, the superuser, or a
-// member of the database file's group.
-bool trusted(uid_t user, gid_t group)
+// Whether the user is a member of the group, by the user and group databases.
+bool memberOf(uid_t user, gid_t group)
 {
-    if (user == 0 || user == ::getuid())
-        return true;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
@@ -42,6 +39,16 @@ bool trusted(uid_t user, gid_t group)
     return false;
 }
 
+// Whether the owner of a file or folder in the lock folder is one this user trusts with it:
+// this user, the superuser, or a member of the database file's group, which is also whoever
+// made it carrying that group (only a member may give a file the group, or create one in the
+// set-group-ID lock folder).
+bool trusted(const struct stat& info, gid_t group)
+{
+    return info.st_uid == 0 || info.st_uid == ::getuid() || info.st_gid == group ||
+           memberOf(info.st_uid, group);
+}
+
 QString entryProblem(int folder, const char* name, gid_t group)
 {
     struct stat info = {};
@@ -50,7 +57,7 @@ QString entryProblem(int folder, const char* name, gid_t group)
     const QString shown = QFile::decodeName(name);
     if (S_ISLNK(info.st_mode))
         return QStringLiteral("it holds a symbolic link, %1").arg(shown);
-    if (!trusted(info.st_uid, group))
+    if (!trusted(info, group))
         return QStringLiteral("it holds %1, owned by a user outside the database file's group")
             .arg(shown);
     if (S_ISREG(info.st_mode) && info.st_nlink > 1)
@@ -65,18 +72,17 @@ QString folderProblem(int folder, gid_t group)
     struct stat info = {};
     if (::fstat(folder, &info) != 0)
         return QStringLiteral("it cannot be examined");
-    if (!trusted(info.st_uid, group))
+    if (!trusted(info, group))
         return QStringLiteral("it belongs to a user outside the database file's group");
-    if (info.st_uid == ::getuid()) {
-        // Repaired in place: an earlier version made it without the sticky bit.
-        if (info.st_gid != group) [[maybe_unused]]
-            const int regrouped = ::fchown(folder, uid_t(-1), group);
-        if ((info.st_mode & 07777) != kMode)
-            ::fchmod(folder, kMode);
-        ::fstat(folder, &info);
-    }
     // Without the sticky bit, whoever else may write in the folder may replace any file in it.
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+    const auto othersReplace = [&info] {
+        return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+    };
+    // Repaired in place when it is this user's: an earlier version made it without the bit.
+    if (othersReplace() && info.st_uid == ::getuid() &&
+        ::fchmod(folder, (info.st_mode & 07777) | S_ISVTX) == 0)
+        ::fstat(folder, &info);
+    if (othersReplace())
         return QStringLiteral("others may write in it and it is not sticky (its owner's next "
                               "start of the program repairs it)");
     DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
@@ -110,8 +116,9 @@ QString problem(const QString& lockDirectory, const QString& databasePath)
     if (S_ISLNK(link.st_mode))
         return refused + QStringLiteral("it is a symbolic link");
     const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Not a folder, or not one this user may enter: the engine cannot use it and says so.
     if (folder < 0)
-        return refused + QStringLiteral("it is not a folder this user may open");
+        return {};
     const QString found = folderProblem(folder, file.st_gid);
     ::close(folder);
     return found.isEmpty() ? QString() : refused + found;

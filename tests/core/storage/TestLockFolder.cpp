@@ -99,7 +99,7 @@ private Q_SLOTS:
             << QStringLiteral("not sticky");
         QTest::newRow("an outsider's file in the folder")
             << QStringLiteral("mkdir .dbn.lock && chmod 3770 .dbn.lock && touch .dbn.lock/fb_init "
-                              "&& chown $OUTSIDER .dbn.lock/fb_init")
+                              "&& chown $OUTSIDER: .dbn.lock/fb_init")
             << false << false << QStringLiteral("outside the database file's group");
         QTest::newRow("own folder, not sticky: repaired")
             << QStringLiteral("mkdir .dbn.lock && chmod 2770 .dbn.lock") << false << true
