@@ -5,6 +5,7 @@
 #include "core/storage/AlarmStateStore.h"
 #include "core/storage/DataModule.h"
 #include "core/text/Isolation.h"
+#include "core/text/LineBreaks.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ QString alarmBalloonEntry(const QDate& date, const QTime& time, int kind, const 
 {
     return QStringLiteral("[Alarm: ") + date.toString(QStringLiteral("yyyy-MM-dd")) +
            QStringLiteral(" ") + time.toString(QStringLiteral("HH:mm")) + QStringLiteral("]") +
-           QStringLiteral(" ") + AlarmKindLabel(kind) + kLineEnd + isolation::isolated(title) +
-           kLineEnd;
+           QStringLiteral(" ") + AlarmKindLabel(kind) + kLineEnd +
+           isolation::isolated(line_breaks::spaced(title)) + kLineEnd;
 }
 
 int CheckAlarms(TDM& dm, const AlarmClock& clock,

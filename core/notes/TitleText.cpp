@@ -1,6 +1,7 @@
 #include "core/notes/TitleText.h"
 
 #include "core/text/ControlCharacters.h"
+#include "core/text/LineBreaks.h"
 
 namespace title_text {
 
@@ -8,8 +9,9 @@ code_points::Edit edited(const QString& before, const QString& after, qsizetype 
 {
     using control_characters::dropped;
     using control_characters::Keep;
-    const QString head = dropped(after.left(cursor), Keep::Nothing);
-    const QString clean = head + dropped(after.mid(cursor), Keep::Nothing);
+    using line_breaks::spaced;
+    const QString head = dropped(spaced(after.left(cursor)), Keep::Nothing);
+    const QString clean = head + dropped(spaced(after.mid(cursor)), Keep::Nothing);
     return code_points::limitEdit(before, clean, head.size(), kMaxLength);
 }
 

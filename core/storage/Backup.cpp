@@ -1,6 +1,8 @@
 #include "core/storage/Backup.h"
 
+#include "core/storage/BackupHeader.h"
 #include "core/storage/DataModule.h"
+#include "core/storage/EngineInChild.h"
 #include "core/storage/FirebirdEnvironment.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <ibase.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,8 +201,30 @@ QByteArray restoreAction(const QString& backupFile, const QString& databasePath)
     return action;
 }
 
-// Empty when a backup may be written to target: nothing is there, or a regular file (an
-// earlier backup, then *replacing is set). Otherwise why not.
+// Whether the regular file at path begins as a backup the engine made.
+bool holdsEngineBackup(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray head(backup_header::kReadSize, '\0');
+    qsizetype filled = 0;
+    while (filled < head.size()) {
+        const ssize_t got = ::read(fd, head.data() + filled, size_t(head.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    head.truncate(filled);
+    return backup_header::isEngineBackup(head);
+}
+
+// Empty when a backup may be written to target: nothing is there, or an earlier backup (then
+// *replacing is set). Otherwise why not: any other file or node is left as it is.
 QString targetProblem(const QString& target, bool* replacing)
 {
     struct stat present = {};
@@ -208,8 +233,11 @@ QString targetProblem(const QString& target, bool* replacing)
         return {};
     }
     *replacing = S_ISREG(present.st_mode);
-    if (*replacing)
-        return {};
+    if (*replacing) {
+        if (holdsEngineBackup(target))
+            return {};
+        return QStringLiteral("%1 exists and is not a backup: nothing was written.").arg(target);
+    }
     const QString what = S_ISDIR(present.st_mode)    ? QStringLiteral("a directory")
                          : S_ISLNK(present.st_mode)  ? QStringLiteral("a symbolic link")
                          : S_ISFIFO(present.st_mode) ? QStringLiteral("a pipe")
@@ -218,6 +246,53 @@ QString targetProblem(const QString& target, bool* replacing)
     return QStringLiteral("%1 is %2, not a file: a backup is written only as a new file or over "
                           "an earlier backup.")
         .arg(target, what);
+}
+
+// The engine's part of a backup or a restore, run apart (see engine_in_child): the number of
+// notes it leaves readable, or why it failed.
+struct EngineWork
+{
+    bool ok = false;
+    qint64 notes = 0;
+    QString failure;
+};
+
+QByteArray encoded(const EngineWork& work)
+{
+    return work.ok ? QByteArray("1") + QByteArray::number(work.notes)
+                   : QByteArray("0") + work.failure.toUtf8();
+}
+
+// What the engine's work came to, or why it did not: interrupted by a signal, or cut short by
+// the engine asking for the rest of the backup.
+EngineWork runApart(const std::function<EngineWork()>& work, const QString& stopped)
+{
+    const engine_in_child::Result result =
+        engine_in_child::run([&work] { return encoded(work()); });
+    EngineWork outcome;
+    switch (result.end) {
+    case engine_in_child::End::Interrupted:
+        outcome.failure = stopped.arg(QString::fromLocal8Bit(strsignal(result.signal)));
+        return outcome;
+    case engine_in_child::End::Failed:
+        outcome.failure = QStringLiteral("The database engine ended unexpectedly.");
+        return outcome;
+    case engine_in_child::End::Finished:
+        break;
+    }
+    // The engine prints only to ask for the next volume of a backup, which it does when the
+    // file ends before the backup's last record.
+    if (!result.engineOutput.trimmed().isEmpty()) {
+        outcome.failure = QStringLiteral("The backup is incomplete: the file ends before the "
+                                         "last of the data it holds (it was cut short).");
+        return outcome;
+    }
+    outcome.ok = result.answer.startsWith('1');
+    if (outcome.ok)
+        outcome.notes = result.answer.mid(1).toLongLong();
+    else
+        outcome.failure = QString::fromUtf8(result.answer.mid(1));
+    return outcome;
 }
 
 void print(const Outcome& outcome)
@@ -254,27 +329,38 @@ Outcome backupDatabase(const QString& databasePath, const QString& backupFile)
         return failure(QStringLiteral("Cannot write in the directory of %1: %2")
                            .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     const QString partial = work.file(QStringLiteral("backup.fbk"));
-    QByteArray action;
-    action += char(isc_action_svc_backup);
-    appendLongString(action, isc_spb_dbname, QFile::encodeName(database));
-    appendLongString(action, isc_spb_bkp_file, QFile::encodeName(partial));
-    const QString backupError = runService(action);
-    if (!backupError.isEmpty())
-        return failure(QStringLiteral("The backup failed:\n") + backupError);
-
-    // Read back: a backup counts only when a database can be made from it again.
     const QString trial = work.file(QStringLiteral("trial.ib"));
-    const QString trialError = runService(restoreAction(partial, trial));
-    if (!trialError.isEmpty())
-        return failure(QStringLiteral("The backup was made but cannot be read back:\n") +
-                       trialError);
-    qint64 notes = 0;
-    try {
-        notes = countNotes(trial);
-    } catch (const fb::Error& e) {
-        return failure(QStringLiteral("The backup was made but its notes cannot be read:\n") +
-                       e.text());
-    }
+    const EngineWork made = runApart(
+        [&] {
+            EngineWork done;
+            QByteArray action;
+            action += char(isc_action_svc_backup);
+            appendLongString(action, isc_spb_dbname, QFile::encodeName(database));
+            appendLongString(action, isc_spb_bkp_file, QFile::encodeName(partial));
+            if (const QString error = runService(action); !error.isEmpty()) {
+                done.failure = QStringLiteral("The backup failed:\n") + error;
+                return done;
+            }
+            // Read back: a backup counts only when a database can be made from it again.
+            if (const QString error = runService(restoreAction(partial, trial)); !error.isEmpty()) {
+                done.failure =
+                    QStringLiteral("The backup was made but cannot be read back:\n") + error;
+                return done;
+            }
+            try {
+                done.notes = countNotes(trial);
+                done.ok = true;
+            } catch (const fb::Error& e) {
+                done.failure =
+                    QStringLiteral("The backup was made but its notes cannot be read:\n") +
+                    e.text();
+            }
+            return done;
+        },
+        QStringLiteral("The backup was stopped (%1)."));
+    if (!made.ok)
+        return failure(made.failure);
+    const qint64 notes = made.notes;
     // The notes are no more readable in the backup than in the database.
     struct stat databaseInfo = {};
     if (::stat(QFile::encodeName(database).constData(), &databaseInfo) == 0)
@@ -325,15 +411,26 @@ Outcome restoreDatabase(const QString& backupFile, const QString& newDatabasePat
         return failure(QStringLiteral("Cannot write in the directory of %1: %2")
                            .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     const QString partial = work.file(QStringLiteral("restored.ib"));
-    const QString error = runService(restoreAction(source, partial));
-    if (!error.isEmpty())
-        return failure(QStringLiteral("The restore failed:\n") + error);
-    qint64 notes = 0;
-    try {
-        notes = countNotes(partial);
-    } catch (const fb::Error& e) {
-        return failure(QStringLiteral("The restored database cannot be read:\n") + e.text());
-    }
+    const EngineWork restored = runApart(
+        [&] {
+            EngineWork done;
+            if (const QString error = runService(restoreAction(source, partial));
+                !error.isEmpty()) {
+                done.failure = QStringLiteral("The restore failed:\n") + error;
+                return done;
+            }
+            try {
+                done.notes = countNotes(partial);
+                done.ok = true;
+            } catch (const fb::Error& e) {
+                done.failure = QStringLiteral("The restored database cannot be read:\n") + e.text();
+            }
+            return done;
+        },
+        QStringLiteral("The restore was stopped (%1)."));
+    if (!restored.ok)
+        return failure(restored.failure);
+    const qint64 notes = restored.notes;
     if (!syncFile(partial))
         return failure(QStringLiteral("The restored database could not be written to disk: %1")
                            .arg(QString::fromLocal8Bit(std::strerror(errno))));

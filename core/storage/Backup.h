@@ -22,8 +22,8 @@ struct Outcome
 
 // Backs the database up into backupFile, replacing an earlier backup of that name. The backup
 // counts as made only when it was read back completely by a trial restore. A backupFile that
-// exists and is not a regular file (a device, a pipe, a socket, a directory, a link) is
-// refused, so that nothing but an earlier backup is ever replaced.
+// exists and is not an engine backup (another database, a text, a device, a pipe, a socket, a
+// directory, a link) is refused, so that nothing but an earlier backup is ever replaced.
 Outcome backupDatabase(const QString& databasePath, const QString& backupFile);
 
 // Restores a backup into newDatabasePath, which must not exist yet. The engine runs with the

@@ -1,11 +1,14 @@
 #include "core/storage/DataModule.h"
 
 #include "core/storage/FirebirdEnvironment.h"
+#include "core/storage/LockFileBlocks.h"
 #include "core/storage/LockFolderCheck.h"
+#include "core/storage/RequiredSchema.h"
 #include "core/storage/ServerLogin.h"
 #include "core/storage/SettingsStatements.h"
 
 #include <QThread>
+#include <cerrno>
 
 Q_LOGGING_CATEGORY(lcDatabase, "quillbox.db")
 Q_LOGGING_CATEGORY(lcSql, "quillbox.db.sql", QtWarningMsg)
@@ -96,6 +99,29 @@ void TDM::attach()
     const server_login::Login login = guard_->login().value_or(server_login::forDatabase(path_));
     db_.attach(path_, login.user, login.password, kCharacterSet,
                firebird_environment::isRemote(path_) ? 0 : cachePages_);
+    if (!firebird_environment::isRemote(path_)) {
+        const int error = lock_file_blocks::claim(firebird_environment::effectiveLockDirectory());
+        if (error == ENOSPC || error == EDQUOT) {
+            db_.detach();
+            throw fb::Error("no disk space for the engine's lock files", fb::ErrorKind::DiskFull);
+        }
+    }
+    // Checked at the first opening of the file: a file made by another program may lack a part
+    // this one uses.
+    if (!guard_->hasOpened()) {
+        QString missing;
+        try {
+            missing = required_schema::missingPart(db_);
+        } catch (const fb::Error&) {
+            db_.detach();
+            throw;
+        }
+        if (!missing.isEmpty()) {
+            db_.detach();
+            schemaRefusal_ = required_schema::notOurDatabase(missing);
+            throw fb::Error(schemaRefusal_.toStdString(), fb::ErrorKind::MissingPart);
+        }
+    }
     guard_->recordOpened();
     // The user name may be logged; the password never is.
     qCDebug(lcSql).noquote() << "-- connected to" << path_ << "as" << login.user;
@@ -128,6 +154,7 @@ bool TDM::Connect(fb::ErrorKind* failure)
     // A second try covers another user's program creating the shared lock files at the same
     // moment: the engine makes them group-writable only just after creating them.
     constexpr int kTries = 2;
+    schemaRefusal_.clear();
     for (int attempt = 1;; ++attempt) {
         try {
             attach();
@@ -143,6 +170,12 @@ bool TDM::Connect(fb::ErrorKind* failure)
             return false;
         }
     }
+}
+
+QString TDM::schemaRefusal() const
+{
+    std::lock_guard lock(mutex_);
+    return schemaRefusal_;
 }
 
 bool TDM::Disconnect()

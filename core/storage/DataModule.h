@@ -58,6 +58,10 @@ public:
     // Opens the connection; false on any error, with no message of its own. The kind of the
     // failure goes to *failure when given; the log has the engine's full text.
     bool Connect(fb::ErrorKind* failure = nullptr);
+    // Why the last Connect() refused a database that opened but lacks a table, column or
+    // generator the program uses ("The file is not a Quillbox database (the column
+    // NOTATKI.TRESC is missing)"); empty otherwise.
+    QString schemaRefusal() const;
     // The login this connection and every other one sharing its guard use from their next
     // attach on, in place of the one server_login chooses: what the user gave for a server.
     void setLogin(const server_login::Login& login) { guard_->setLogin(login); }
@@ -183,6 +187,7 @@ private:
     fb::Attachment db_;
     // watch()'s transaction while it is open.
     std::unique_ptr<fb::Transaction> kept_;
+    QString schemaRefusal_;
     int cachePages_ = 0;
     mutable std::recursive_mutex mutex_;
 };

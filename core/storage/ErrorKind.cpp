@@ -32,8 +32,53 @@ struct Findings
     bool fileInputOutput = false;  // a read, write or open of the database file
     bool badFormat = false;
     bool loginRefused = false;
+    bool duplicateKey = false;
+    bool missingPart = false;
+    bool writeConflict = false;
+    bool valueRefused = false;
     int systemError = 0; // the first operating-system error carried
 };
+
+bool isMissingPart(ISC_STATUS code)
+{
+    switch (code) {
+    case isc_dsql_relation_err: // table unknown
+    case isc_dsql_field_err:    // column unknown
+    case isc_gennotdef:         // generator not defined
+    case isc_dyn_gen_not_found:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWriteConflict(ISC_STATUS code)
+{
+    switch (code) {
+    case isc_deadlock:
+    case isc_update_conflict:
+    case isc_lock_conflict:
+    case isc_lock_timeout:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isValueRefused(ISC_STATUS code)
+{
+    switch (code) {
+    case isc_string_truncation:
+    case isc_transliteration_failed:
+    case isc_malformed_string:
+    case isc_not_valid:
+    case isc_check_constraint:
+    case isc_foreign_key:
+        return true;
+    default:
+        return false;
+    }
+}
 
 Findings read(const ISC_STATUS* status)
 {
@@ -51,6 +96,10 @@ Findings read(const ISC_STATUS* status)
             found.fileInputOutput |= code == isc_io_error;
             found.badFormat |= code == isc_bad_db_format;
             found.loginRefused |= code == isc_login;
+            found.duplicateKey |= code == isc_unique_key_violation || code == isc_no_dup;
+            found.missingPart |= isMissingPart(code);
+            found.writeConflict |= isWriteConflict(code);
+            found.valueRefused |= isValueRefused(code);
         } else if (tag == isc_arg_unix && found.systemError == 0) {
             found.systemError = int(*p);
         }
@@ -102,7 +151,26 @@ ErrorKind kindOf(const ISC_STATUS* status)
             break;
         }
     }
+    if (found.duplicateKey)
+        return ErrorKind::DuplicateKey;
+    if (found.missingPart)
+        return ErrorKind::MissingPart;
+    if (found.writeConflict)
+        return ErrorKind::WriteConflict;
+    if (found.valueRefused)
+        return ErrorKind::ValueRefused;
     return ErrorKind::Other;
+}
+
+ISC_STATUS leadingCode(const ISC_STATUS* status)
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS tag = *p++;
+        if (tag == isc_arg_gds && *p != isc_dsql_error && *p != isc_sqlerr && *p != 0)
+            return *p;
+        p += tag == isc_arg_cstring ? 2 : 1;
+    }
+    return 0;
 }
 
 } // namespace fb

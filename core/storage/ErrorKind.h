@@ -24,9 +24,17 @@ enum class ErrorKind
     FileMoved,         // the file was moved, replaced or deleted while the program ran
     NotDatabase,       // the file is no Firebird database
     LoginRefused,      // the server refused the user name or password
+    DuplicateKey,      // a row with the same key is stored already
+    MissingPart,       // a table, column or generator the statement names is not in the file
+    WriteConflict,     // another connection holds or changed the same row (lock conflict)
+    ValueRefused,      // a value the column cannot hold: too long, malformed, or not allowed
 };
 
 // The kind of the failure a status vector reports.
 ErrorKind kindOf(const ISC_STATUS* status);
+
+// The most telling error code of a status vector: the first one that is not the general
+// "SQL error" heading of a statement's failure; 0 when it holds none.
+ISC_STATUS leadingCode(const ISC_STATUS* status);
 
 } // namespace fb

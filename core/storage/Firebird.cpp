@@ -22,7 +22,7 @@ constexpr int kTimeUnitsPerMs = 10; // the engine counts time of day in 1/10000 
     }
     if (text.isEmpty())
         text = "unknown database error";
-    throw Error(text.toStdString(), kindOf(status));
+    throw Error(text.toStdString(), kindOf(status), leadingCode(status));
 }
 
 void check(const ISC_STATUS* status)

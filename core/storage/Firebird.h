@@ -24,17 +24,20 @@ namespace fb {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const std::string& text, ErrorKind kind = ErrorKind::Other)
-        : std::runtime_error(text), kind_(kind)
+    explicit Error(const std::string& text, ErrorKind kind = ErrorKind::Other, ISC_STATUS code = 0)
+        : std::runtime_error(text), kind_(kind), code_(code)
     {}
     QString text() const { return QString::fromUtf8(what()); }
     ErrorKind kind() const { return kind_; }
+    // The engine's error code that leads its status vector; 0 for the program's own failures.
+    ISC_STATUS code() const { return code_; }
     // True when the link to the database is gone (a server that went away or shut the
     // database down): the attachment is of no further use and must be opened anew.
     bool connectionLost() const { return kind_ == ErrorKind::ConnectionLost; }
 
 private:
     ErrorKind kind_ = ErrorKind::Other;
+    ISC_STATUS code_ = 0;
 };
 
 class Attachment

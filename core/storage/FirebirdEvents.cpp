@@ -1,6 +1,10 @@
 #include "core/storage/FirebirdEvents.h"
 
+#include "core/storage/FirebirdEnvironment.h"
+#include "core/storage/LockFileBlocks.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace fb {
@@ -40,6 +44,13 @@ ISC_LONG queueEvent(Attachment& db, const EventBlock& block, EventCallback callb
     ISC_LONG id = 0;
     isc_que_events(status, db.handle(), &id, block.length(), block.counts(), callback, arg);
     checkStatus(status);
+    // The first request of the process maps the engine's event table: its blocks are claimed
+    // as the lock table's were when the connection opened.
+    if (const int error = lock_file_blocks::claim(firebird_environment::effectiveLockDirectory());
+        error == ENOSPC || error == EDQUOT) {
+        cancelEvent(db, id);
+        throw Error("no disk space for the engine's event table", ErrorKind::DiskFull);
+    }
     return id;
 }
 

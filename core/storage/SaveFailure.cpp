@@ -31,6 +31,15 @@ QString reason(fb::ErrorKind kind)
         return QStringLiteral("The file is not a Quillbox database.");
     case fb::ErrorKind::LoginRefused:
         return QStringLiteral("The server refused the user name or password.");
+    case fb::ErrorKind::DuplicateKey:
+        return QStringLiteral("The database already holds a note under the same number.");
+    case fb::ErrorKind::MissingPart:
+        return QStringLiteral("The file is not a Quillbox database (a table, column or "
+                              "generator the program needs is missing).");
+    case fb::ErrorKind::WriteConflict:
+        return QStringLiteral("Another program is changing the same note. Try again.");
+    case fb::ErrorKind::ValueRefused:
+        return QStringLiteral("The database does not accept a value of the note.");
     case fb::ErrorKind::Other:
         break;
     }
@@ -42,17 +51,19 @@ QString fileLostAnnouncement()
     return reason(fb::ErrorKind::FileMoved) + QStringLiteral(" Please restart the program.");
 }
 
-QString noteNotSavedMessage(fb::ErrorKind kind)
+QString noteNotSavedMessage(fb::ErrorKind kind, ISC_STATUS engineCode)
 {
     const QString plain = QStringLiteral("The note could not be saved!");
-    const QString why = reason(kind);
+    QString why = reason(kind);
+    if (why.isEmpty() && engineCode != 0)
+        why = QStringLiteral("The database refused the change (code %1)").arg(engineCode);
     return why.isEmpty() ? plain : plain + QStringLiteral("\n\n") + why;
 }
 
-QString noConnectionMessage(fb::ErrorKind kind)
+QString noConnectionMessage(fb::ErrorKind kind, const QString& detail)
 {
     const QString plain = QStringLiteral("No connection to database!");
-    const QString why = reason(kind);
+    const QString why = detail.isEmpty() ? reason(kind) : detail;
     return why.isEmpty() ? plain : plain + QLatin1Char('\n') + why;
 }
 

@@ -21,10 +21,12 @@ QString reason(fb::ErrorKind kind);
 // Shown once when the database file is found moved, replaced or deleted.
 QString fileLostAnnouncement();
 
-// "The note could not be saved!", followed by the reason when there is one.
-QString noteNotSavedMessage(fb::ErrorKind kind);
+// "The note could not be saved!", followed by the reason. A failure of no known kind that
+// carries the engine's error code engineCode names that code.
+QString noteNotSavedMessage(fb::ErrorKind kind, ISC_STATUS engineCode = 0);
 
-// "No connection to database!", with the reason on a second line when there is one.
-QString noConnectionMessage(fb::ErrorKind kind);
+// "No connection to database!", with the reason on a second line when there is one: detail
+// when given, else the one of kind.
+QString noConnectionMessage(fb::ErrorKind kind, const QString& detail = {});
 
 } // namespace save_failure

@@ -46,7 +46,7 @@ std::unique_ptr<TDM> completeOpening(std::unique_ptr<TDM> dm, bool connected, fb
     // A server that refuses the login from the environment (or the built-in one) gets the one
     // remembered in the desktop's secret store, or else the one the user types.
     if (!connected && !(failure == fb::ErrorKind::LoginRefused && logInToServer(*dm, &failure)))
-        showPlainMessage(nullptr, save_failure::noConnectionMessage(failure));
+        showPlainMessage(nullptr, save_failure::noConnectionMessage(failure, dm->schemaRefusal()));
     return dm;
 }
 

@@ -259,6 +259,9 @@ bool TFormNotatka::LoadNote(qint32 noteId)
 
 void TFormNotatka::LoadAlarmSection(const note_store::StoredNote& note)
 {
+    scheduleUnset_ = false;
+    dtDate->setSpecialValueText(QString());
+    dtTime->setSpecialValueText(QString());
     if (note.alarm == AlarmRunning || note.alarm == AlarmPlanned ||
         note.alarm == AlarmAcknowledged) {
         cAlarm->setChecked(true);
@@ -266,10 +269,19 @@ void TFormNotatka::LoadAlarmSection(const note_store::StoredNote& note)
         // stored schedule.
         cbAlarm->setCurrentIndex(note.kind >= AlarmOnce && note.kind <= AlarmAnnual ? note.kind
                                                                                     : -1);
-        if (note.alarmDate.isValid())
+        if (note.alarmDate.isValid() && note.alarmTime.isValid()) {
             dtDate->setDate(note.alarmDate);
-        if (note.alarmTime.isValid())
             dtTime->setTime(note.alarmTime);
+        } else {
+            // A moment with a part missing is none: shown as today and now, a save would arm
+            // it for a moment nobody chose.
+            const QString noTimeSet = QStringLiteral("no time set");
+            dtDate->setSpecialValueText(noTimeSet);
+            dtDate->setDate(dtDate->minimumDate());
+            dtTime->setSpecialValueText(noTimeSet);
+            dtTime->setTime(dtTime->minimumTime());
+            scheduleUnset_ = true;
+        }
     } else {
         cAlarm->setChecked(false);
     }
@@ -296,6 +308,7 @@ qint32 TFormNotatka::insertNoteRow(const QString& title, const QString& message,
         return id;
     } catch (const fb::Error& e) {
         lastSaveKind_ = e.kind();
+        lastSaveCode_ = e.code();
         dm_.ReportDbError(QStringLiteral("Can't add new note!"), kWindowName, e.text());
         return -1;
     }
@@ -350,6 +363,7 @@ void TFormNotatka::OKClick()
     // The only database error that reaches here is the read of the stored alarm state; nothing
     // of the note is saved then, and the editor stays open to save again.
     lastSaveKind_ = fb::ErrorKind::Other;
+    lastSaveCode_ = 0;
     try {
         if (NoteId == -1) {
             if (!cAlarm->isChecked() || ValidateAlarm())
@@ -398,6 +412,7 @@ void TFormNotatka::SaveExistingNote()
             [this](int storedState) { return alarmAfterSaving(storedState); }, clock_());
     } catch (const note_store::SaveError& e) {
         lastSaveKind_ = e.kind();
+        lastSaveCode_ = e.code();
         switch (e.step()) {
         case note_store::SaveStep::AlarmRead:
             throw fb::Error(e);
@@ -454,7 +469,7 @@ void TFormNotatka::reportNotSaved()
                                    QStringLiteral("\n\n") + save_failure::fileLostAnnouncement());
         return;
     }
-    showPlainMessage(this, save_failure::noteNotSavedMessage(lastSaveKind_));
+    showPlainMessage(this, save_failure::noteNotSavedMessage(lastSaveKind_, lastSaveCode_));
 }
 
 bool TFormNotatka::ValidateAlarm()
@@ -477,7 +492,8 @@ std::optional<note_store::AlarmUpdate> TFormNotatka::alarmAfterSaving(int stored
         return std::nullopt;
     note_store::AlarmUpdate update;
     update.state = write->state;
-    if (write->withSchedule)
+    // A stored alarm without its moment keeps it missing until the user sets one.
+    if (write->withSchedule && !scheduleUnset_)
         update.schedule =
             sql::alarm::Schedule{cbAlarm->currentIndex(), dtDate->date(), dtTime->time()};
     return update;
@@ -506,4 +522,10 @@ void TFormNotatka::cAlarmClick()
 void TFormNotatka::cbAlarmChange()
 {
     AlarmChanged = true;
+    if (scheduleUnset_) {
+        // The user sets the moment: from here on the pickers show what they hold.
+        scheduleUnset_ = false;
+        dtDate->setSpecialValueText(QString());
+        dtTime->setSpecialValueText(QString());
+    }
 }

@@ -116,8 +116,12 @@ private:
     bool shownOnce_ = false;
     // The kind of the last failed write of the note, for the reason shown to the user.
     fb::ErrorKind lastSaveKind_ = fb::ErrorKind::Other;
+    ISC_STATUS lastSaveCode_ = 0;
     // The note's title and message as loaded, which a save expects to find still stored.
     std::unique_ptr<note_store::NoteText> loaded_;
+    // The stored alarm has no date or time, and the pickers say "no time set" until the user
+    // changes the alarm section.
+    bool scheduleUnset_ = false;
     // The title and message the editor showed when it opened.
     QString shownTitle_;
     QString shownMessage_;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
+#include <csignal>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -268,6 +269,54 @@ private Q_SLOTS:
         }
     }
 
+    // A regular file is replaced only when it is a backup the engine made: another notes
+    // database, a text or any binary at the name is refused and kept byte for byte.
+    void fileThatIsNoBackupIsKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("another notes database") << "database";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("binary") << "binary";
+        QTest::newRow("empty file") << "empty";
+    }
+    void fileThatIsNoBackupIsKept()
+    {
+        QFETCH(QString, kind);
+        TestDatabase db;
+        const QString program = installBeside(db);
+        const QString folder = freshTestDirectory();
+        const QString target = folder + QStringLiteral("/b.ib");
+        if (kind == QStringLiteral("database")) {
+            TestDatabase other;
+            QVERIFY(addNotes(other.path(), 7));
+            QVERIFY(QFile::copy(other.path(), target));
+        } else {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QStringLiteral("text"))
+                file.write("Shopping: milk, bread\n");
+            else if (kind == QStringLiteral("binary"))
+                for (int i = 0; i < 4096; ++i)
+                    file.putChar(char((i * 7919) & 0xFF));
+        }
+        const QByteArray before = [&] {
+            QFile file(target);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unread");
+        }();
+
+        const Run backup = run(program, {QStringLiteral("--backup"), target});
+        QCOMPARE(backup.exitCode, 1);
+        QVERIFY(backup.out.isEmpty());
+        QVERIFY2(
+            backup.err.startsWith(QByteArray(QFile::encodeName(target) +
+                                             " exists and is not a backup: nothing was written.")),
+            backup.err.constData());
+        QFile after(target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == before);
+        QCOMPARE(othersIn(folder, {}), QStringList{QStringLiteral("b.ib")});
+    }
+
     // An earlier backup of the name is replaced, and the message says so.
     void replacingAnEarlierBackupSaysSo()
     {
@@ -314,6 +363,112 @@ private Q_SLOTS:
                  restore.out.constData());
         QVERIFY(QFileInfo(lockDirectory).isDir());
         QCOMPARE(othersIn(restoreDirectory, {}), QStringList{QStringLiteral("new.ib")});
+    }
+
+    // A backup cut short (a copy that stopped half way) restores nothing: the engine's
+    // question for the next volume never reaches the user, and the restore fails at once,
+    // leaving neither the new file nor its work folder.
+    void cutBackupIsAFailedRestore_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::newRow("cut at 50%") << 50;
+        QTest::newRow("cut at 75%") << 75;
+    }
+    void cutBackupIsAFailedRestore()
+    {
+        QFETCH(int, percent);
+        TestDatabase db;
+        const QString program = installBeside(db);
+        QVERIFY(addNotes(db.path(), 7));
+        const QString folder = freshTestDirectory();
+        const QString whole = folder + QStringLiteral("/whole.fbk");
+        QCOMPARE(run(program, {QStringLiteral("--backup"), whole}).exitCode, 0);
+        QFile file(whole);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        QFile cut(folder + QStringLiteral("/cut.fbk"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() * percent / 100));
+        cut.close();
+
+        const QString restoreDirectory = freshTestDirectory();
+        const Run restore = run(program, {QStringLiteral("--restore"), cut.fileName(),
+                                          restoreDirectory + QStringLiteral("/new.ib")});
+        QCOMPARE(restore.exitCode, 1);
+        QCOMPARE(QString::fromLocal8Bit(restore.out), QString());
+        QVERIFY2(restore.err.startsWith("The backup is incomplete: "), restore.err.constData());
+        QVERIFY(restore.err.contains("No database was written."));
+        QStringList left = othersIn(restoreDirectory, {});
+        left.removeAll(QStringLiteral(".dbn.lock"));
+        QCOMPARE(left, QStringList());
+    }
+
+    // Ctrl+C or SIGTERM ends a backup or a restore that is under way, and nothing of it stays:
+    // no file under the name asked for, no work folder.
+    void signalEndsTheWorkAndCleansUp_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("backup, Ctrl+C") << "backup" << SIGINT;
+        QTest::newRow("backup, SIGTERM") << "backup" << SIGTERM;
+        QTest::newRow("restore, Ctrl+C") << "restore" << SIGINT;
+        QTest::newRow("restore, SIGTERM") << "restore" << SIGTERM;
+    }
+    void signalEndsTheWorkAndCleansUp()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, signal);
+        // A database big enough that its backup and restore take a while.
+        static const TestDatabase big = [] {
+            TestDatabase made;
+            made.execute(QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 10000) DO BEGIN "
+                "INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina) VALUES (:i, 'big', "
+                "LPAD('', 5000, UUID_TO_CHAR(GEN_UUID())), CURRENT_TIMESTAMP); i = i + 1; END "
+                "END"));
+            return made;
+        }();
+        static const QString bigBackup = [] {
+            const QString file = freshTestDirectory() + QStringLiteral("/big.fbk");
+            run(installBeside(big), {QStringLiteral("--backup"), file});
+            return file;
+        }();
+        QVERIFY(QFileInfo(bigBackup).isFile());
+        const QString folder = freshTestDirectory();
+        const QString target =
+            folder + (operation == QStringLiteral("backup") ? QStringLiteral("/notes.fbk")
+                                                            : QStringLiteral("/new.ib"));
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(installBeside(big),
+                      operation == QStringLiteral("backup")
+                          ? QStringList{QStringLiteral("--backup"), target}
+                          : QStringList{QStringLiteral("--restore"), bigBackup, target});
+        QVERIFY(process.waitForStarted());
+        // Under way: the engine writes in the work folder.
+        const auto writing = [&] {
+            for (const QString& name : othersIn(folder, {})) {
+                if (!name.startsWith(QStringLiteral(".quillbox-work-")))
+                    continue;
+                const QDir work(folder + u'/' + name);
+                for (const QFileInfo& file : work.entryInfoList(QDir::Files))
+                    if (file.size() > 0)
+                        return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(writing() || process.state() == QProcess::NotRunning, 120000);
+        QCOMPARE(process.state(), QProcess::Running);
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.contains(" was stopped ("), err.constData());
+        QStringList left = othersIn(folder, {});
+        left.removeAll(QStringLiteral(".dbn.lock"));
+        QCOMPARE(left, QStringList());
     }
 
     void nothingHalfMadeIsLeft_data()

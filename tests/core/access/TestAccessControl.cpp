@@ -185,8 +185,9 @@ private Q_SLOTS:
     void unreadableSettingsOpenTheGate()
     {
         TestDatabase db;
-        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
+        // Lost after the file was opened: a file without the table is refused at its opening.
         auto dm = db.open();
+        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
         LogCapture log;
         bool asked = false;
         QVERIFY(CheckAccess(*dm, [&] { asked = true; }));

@@ -72,22 +72,31 @@ private Q_SLOTS:
     void entryLines_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("entry");
-        const auto row = [](const char* name, int kind, const QString& entry) {
-            QTest::newRow(name) << kind << entry;
+        const QString milk = QStringLiteral("Milk");
+        const auto row = [](const char* name, int kind, const QString& title,
+                            const QString& entry) {
+            QTest::newRow(name) << kind << title << entry;
         };
-        row("once", 0, QStringLiteral("[Alarm: 2024-05-01 08:30] \r\n\u2068Milk\u2069\r\n"));
-        row("daily", 1,
+        row("once", 0, milk, QStringLiteral("[Alarm: 2024-05-01 08:30] \r\n\u2068Milk\u2069\r\n"));
+        row("daily", 1, milk,
             QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Milk\u2069\r\n"));
-        row("annual", 4,
+        row("annual", 4, milk,
             QStringLiteral("[Alarm: 2024-05-01 08:30] (annual alarm)\r\n\u2068Milk\u2069\r\n"));
+        // A title stored by another program with line breaks in it is still one line of the
+        // notification.
+        row("title with separators", 0,
+            QStringLiteral("Call\u2028Anna\u2029at\u0085noon\r\nor\ttwo"),
+            QStringLiteral("[Alarm: 2024-05-01 08:30] \r\n\u2068Call Anna at noon or "
+                           "two\u2069\r\n"));
     }
     void entryLines()
     {
         QFETCH(int, kind);
+        QFETCH(QString, title);
         QFETCH(QString, entry);
-        QCOMPARE(alarmBalloonEntry(QDate(2024, 5, 1), QTime(8, 30), kind, QStringLiteral("Milk")),
-                 entry);
+        QCOMPARE(alarmBalloonEntry(QDate(2024, 5, 1), QTime(8, 30), kind, title), entry);
     }
 
     void aPassFiresTheDueAlarmsNewestFirstAndEachOnce()

@@ -272,8 +272,14 @@ private Q_SLOTS:
             << a49 << a49 + QStringLiteral("e\u0301") << 51 << a49 << 49;
         QTest::newRow("nul dropped")
             << QString() << QString::fromLatin1("ab\0cd", 5) << 5 << "abcd" << 4;
-        QTest::newRow("tab and line breaks dropped") << "ab"
-                                                     << "a\t\r\nxb" << 5 << "axb" << 2;
+        // Line breaks and tabs keep the words apart on the title's one line.
+        QTest::newRow("tab and CR LF become spaces") << "ab"
+                                                     << "a\t\r\nxb" << 5 << "a  xb" << 4;
+        QTest::newRow("separators become spaces")
+            << QString() << QStringLiteral("First\u2028Second\u2029Third\u0085Fourth\nFifth") << 31
+            << "First Second Third Fourth Fifth" << 31;
+        QTest::newRow("lone CR and vertical tab become spaces")
+            << QString() << QStringLiteral("one\rtwo\vthree") << 13 << "one two three" << 13;
         QTest::newRow("lone surrogate dropped")
             << QString() << QString(QChar(0xd83e)) + u"x" << 2 << "x" << 1;
         QTest::newRow("deleting is left alone") << "abc"

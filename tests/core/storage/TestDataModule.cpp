@@ -292,8 +292,9 @@ private Q_SLOTS:
     void databaseWithoutTablesFallsBack()
     {
         TestDatabase db;
-        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
+        // Lost after the file was opened: a file without the table is refused at its opening.
         auto dm = db.open();
+        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
         QCOMPARE(dm->GetSetting(QStringLiteral("FormMainTop")), QStringLiteral("-1"));
         QVERIFY(!dm->SetSetting(QStringLiteral("FormMainTop"), QStringLiteral("5")));
     }
@@ -390,8 +391,9 @@ private Q_SLOTS:
     void failuresAreLogged()
     {
         TestDatabase db;
-        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
+        // Lost after the file was opened: a file without the table is refused at its opening.
         auto dm = db.open();
+        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
         QTest::ignoreMessage(
             QtWarningMsg,
             QRegularExpression(QStringLiteral("^DM - Nie można zapisać ustawienia Key o "

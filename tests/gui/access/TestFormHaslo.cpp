@@ -357,8 +357,9 @@ private Q_SLOTS:
     void anUnreadablePasswordOpensEmpty()
     {
         TestDatabase db;
-        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
+        // Lost after the file was opened: a file without the table is refused at its opening.
         auto dm = db.open();
+        db.execute(QStringLiteral("DROP TABLE USTAWIENIA"));
         LogCapture log;
         auto window = openWindow(*dm);
         QVERIFY(window);

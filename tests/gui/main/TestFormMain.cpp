@@ -1,4 +1,5 @@
 #include "gui/main/FormMain.h"
+#include "gui/main/NoteListView.h"
 #include "gui/main/Startup.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/FormUsuwanie.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -349,6 +349,48 @@ private Q_SLOTS:
         QVERIFY(waitUntilListSettled(form));
         QCOMPARE(watcher.messages.size(), 1);
     }
+    // A file that lacks a part the program uses is refused when it opens, the part named; one
+    // with tables and columns of its own besides opens as usual.
+    void startsOnADatabaseChangedBySql_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("message");
+        const QString refused =
+            QStringLiteral("No connection to database!\nThe file is not a Quillbox database (%1)");
+        QTest::newRow("message column dropped")
+            << QStringList{u"ALTER TABLE NOTATKI DROP Tresc"_s}
+            << refused.arg(u"the column NOTATKI.TRESC is missing"_s);
+        QTest::newRow("creation moment column dropped")
+            << QStringList{u"DROP INDEX NOTATKI_DATAGODZINA_DESC"_s,
+                           u"ALTER TABLE NOTATKI DROP DataGodzina"_s}
+            << refused.arg(u"the column NOTATKI.DATAGODZINA is missing"_s);
+        QTest::newRow("settings table dropped")
+            << QStringList{u"DROP TABLE USTAWIENIA"_s}
+            << refused.arg(u"the table USTAWIENIA is missing"_s);
+        QTest::newRow("generator dropped") << QStringList{u"DROP SEQUENCE GenNotka"_s}
+                                           << refused.arg(u"the generator GENNOTKA is missing"_s);
+        QTest::newRow("extra column and table")
+            << QStringList{u"ALTER TABLE NOTATKI ADD Kolor VARCHAR(20)"_s,
+                           u"CREATE TABLE EXTRA (X INTEGER)"_s}
+            << QString();
+    }
+    void startsOnADatabaseChangedBySql()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, message);
+        TestDatabase db;
+        db.execute(u"INSERT INTO NOTATKI (ID, Tytul, DataGodzina) VALUES (1, 'kept', "
+                   "TIMESTAMP '2024-01-01 10:00:00')"_s);
+        for (const QString& change : changes)
+            db.execute(change);
+        ModalWatcher watcher;
+        auto dm = startup::createDataModule(db.path());
+        TFormMain form(*dm, withTray());
+        QVERIFY(waitUntilListSettled(form));
+        QCOMPARE(watcher.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(form.LVNotatki->model()->rowCount(), message.isEmpty() ? 1 : 0);
+    }
+
     // Last: after the quit sequence has asked the application to exit, no modal window can
     // run in this process any more.
     void quitStoresTheLayoutOfAShownWindow_data()

@@ -231,6 +231,39 @@ private Q_SLOTS:
     // The alarm row has room to breathe: the check box's focus frame keeps clear of the date
     // picker, the widest date stays clear of the picker's drop-down arrow, and both pickers are
     // as tall as designed.
+    // A planned alarm stored without its date or its time has no moment: the editor says so,
+    // and a save of the text leaves it without one rather than arming it for today and now.
+    void storedAlarmWithoutAMoment_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("no date") << "NULL"
+                                 << "'08:15:40'";
+        QTest::newRow("no time") << "'2030.05.01'"
+                                 << "NULL";
+        QTest::newRow("neither") << "NULL"
+                                 << "NULL";
+    }
+    void storedAlarmWithoutAMoment()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        EditorFixture f;
+        insertNote(f.db, NoteSeed{.id = 3, .alarm = AlarmPlanned, .date = date, .time = time});
+        const QString stored = alarmColumns(f.db, 3);
+        f.list.current = 3;
+        TFormNotatka& editor = f.openEditor();
+        QVERIFY(showExisting(editor, 3));
+        QVERIFY(editor.cAlarm->isChecked());
+        QCOMPARE(editor.dtDate->text(), QStringLiteral("no time set"));
+        QCOMPARE(editor.dtTime->text(), QStringLiteral("no time set"));
+        editor.Tytul->setText(QStringLiteral("Only the text changed"));
+        editor.OK->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(noteColumns(f.db, 3, {u"Tytul"_s}), QStringLiteral("Only the text changed"));
+        QCOMPARE(alarmColumns(f.db, 3), stored);
+    }
+
     void alarmRowIsNotCramped()
     {
         EditorFixture f;
@@ -591,11 +624,17 @@ private Q_SLOTS:
         editor.Tytul->clear();
         QGuiApplication::clipboard()->setText(QString::fromLatin1("Bank\0 \x1b[2Jcall\t\r\n", 17));
         editor.Tytul->paste();
-        QCOMPARE(editor.Tytul->text(), QStringLiteral("Bank [2Jcall"));
+        QCOMPARE(editor.Tytul->text(), QStringLiteral("Bank [2Jcall  "));
+        // A pasted line break or separator keeps the words apart on the title's one line.
+        editor.Tytul->clear();
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("First line\nSecond\u2028line\u2029and\u0085more"));
+        editor.Tytul->paste();
+        QCOMPARE(editor.Tytul->text(), QStringLiteral("First line Second line and more"));
         editor.OK->click();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(noteColumns(f.db, f.list.current, {u"Tytul"_s, u"OCTET_LENGTH(Tytul)"_s}),
-                 QStringLiteral("Bank [2Jcall | 12"));
+                 QStringLiteral("First line Second line and more | 31"));
     }
 
     void messageControlCharactersAndEmoji()
@@ -816,35 +855,56 @@ private Q_SLOTS:
         QCOMPARE(f.list.loads + f.list.refreshes, 0);
     }
 
+    // Every refusal says why: the kinds a user can act on in words, any other with the
+    // engine's code.
     void saveFailureKeepsTheEditorOpen_data()
     {
         QTest::addColumn<bool>("existing");
-        QTest::addColumn<bool>("refusedByTrigger");
+        QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("message");
         // A database file moved away while the editor was open is named as the reason.
         const QString gone =
             kNotSaved + QStringLiteral("\n\nThe database file was moved or replaced while "
                                        "the program was running. Please restart the program.");
-        QTest::newRow("new note, database gone") << false << false << "Can't add new note!" << gone;
-        QTest::newRow("new note, insert refused")
-            << false << true << "Can't add new note!" << kNotSaved;
-        QTest::newRow("existing note, database gone")
-            << true << false << "Can't save changes in note!" << gone;
+        // The user-defined exception a trigger raises has no kind of its own.
+        const QString byTrigger =
+            kNotSaved +
+            QStringLiteral("\n\nThe database refused the change (code %1)").arg(isc_except);
+        const QString newNote = QStringLiteral("Can't add new note!");
+        const QString existingNote = QStringLiteral("Can't save changes in note!");
+        QTest::newRow("new note, database gone") << false << "gone" << newNote << gone;
+        QTest::newRow("new note, insert refused") << false << "trigger" << newNote << byTrigger;
+        QTest::newRow("new note, number taken")
+            << false << "duplicate" << newNote
+            << kNotSaved +
+                   QStringLiteral("\n\nThe database already holds a note under the same number.");
+        QTest::newRow("new note, title refused by a check")
+            << false << "check" << newNote
+            << kNotSaved + QStringLiteral("\n\nThe database does not accept a value of the note.");
+        QTest::newRow("existing note, database gone") << true << "gone" << existingNote << gone;
         QTest::newRow("existing note, update refused")
-            << true << true << "Can't save changes in note!" << kNotSaved;
+            << true << "trigger" << existingNote << byTrigger;
     }
     void saveFailureKeepsTheEditorOpen()
     {
         QFETCH(bool, existing);
-        QFETCH(bool, refusedByTrigger);
+        QFETCH(QString, refusal);
         QFETCH(QString, report);
         QFETCH(QString, message);
         EditorFixture f;
         // Saving would acknowledge this alarm, were the text saved.
         insertNote(f.db, NoteSeed{.id = 3, .alarm = AlarmRunning});
-        if (refusedByTrigger)
+        if (refusal == QStringLiteral("trigger")) {
             refuseTextWrites(f.db);
+        } else if (refusal == QStringLiteral("duplicate")) {
+            // The next number the generator gives is the stored note's.
+            f.db.execute(QStringLiteral("ALTER SEQUENCE GenNotka RESTART WITH 2"));
+        } else if (refusal == QStringLiteral("check")) {
+            // A file that holds titles shorter than the program's 50 characters.
+            f.db.execute(QStringLiteral(
+                "ALTER TABLE NOTATKI ADD CONSTRAINT SHORT_TITLE CHECK (CHAR_LENGTH(Tytul) <= 5)"));
+        }
         const QString before =
             noteColumns(f.db, 3, {u"Tytul"_s, u"Tresc"_s}) + alarmColumns(f.db, 3);
         f.list.current = 3;
@@ -856,7 +916,8 @@ private Q_SLOTS:
             editor.cAlarm->click();
             editor.dtDate->setDate(QDate(2030, 5, 20));
         }
-        if (!refusedByTrigger)
+        const bool takenAway = refusal == QStringLiteral("gone");
+        if (takenAway)
             takeAway(f.dm(), f.db);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^FormNotatka - ") +
                                                               QRegularExpression::escape(report)));
@@ -869,7 +930,7 @@ private Q_SLOTS:
         QCOMPARE(editor.Tresc->storedText(), QStringLiteral("typed\r\nby hand"));
         QCOMPARE(f.list.loads + f.list.refreshes, 0);
         QCOMPARE(f.list.current, 3);
-        if (!refusedByTrigger) {
+        if (takenAway) {
             bringBack(f.db);
             QCOMPARE(noteColumns(f.db, 3, {u"Tytul"_s, u"Tresc"_s}) + alarmColumns(f.db, 3),
                      before);
@@ -907,7 +968,11 @@ private Q_SLOTS:
         ModalWatcher& watcher = *watcher_;
         watcher.messages.clear();
         editor.OK->click();
-        QCOMPARE(watcher.messages, QStringList{kNotSaved});
+        QCOMPARE(
+            watcher.messages,
+            QStringList{
+                kNotSaved +
+                QStringLiteral("\n\nThe database refused the change (code %1)").arg(isc_except)});
         QVERIFY(editor.isVisible());
         QVERIFY(editor.cAlarm->isChecked());
         QCOMPARE(editor.Tytul->text(), QStringLiteral("Remind me"));
@@ -929,9 +994,10 @@ private Q_SLOTS:
     {
         EditorFixture f;
         insertNote(f.db, NoteSeed{.id = 3, .alarm = AlarmRunning});
-        // The state can no longer be read by its name; the rest of the row can.
-        f.db.execute(QStringLiteral("ALTER TABLE NOTATKI ALTER COLUMN Alarm TO AlarmStan"));
         TFormNotatka& editor = f.openEditor();
+        // The state can no longer be read by its name; the rest of the row can. Renamed once
+        // the file is open: a file without the column is refused at its opening.
+        f.db.execute(QStringLiteral("ALTER TABLE NOTATKI ALTER COLUMN Alarm TO AlarmStan"));
         editor.NoteId = 3;
         editor.StatusFormatki->setText(QStringLiteral("View / Edit"));
         editor.show();
@@ -946,8 +1012,12 @@ private Q_SLOTS:
         QVERIFY(editor.isVisible());
         QCOMPARE(editor.Tytul->text(), QStringLiteral("Still here"));
         QCOMPARE(f.list.refreshes, 0);
-        // The text is saved with the alarm or not at all.
-        QCOMPARE(noteColumns(f.db, 3, {u"Tytul"_s, u"AlarmStan"_s}),
+        // The text is saved with the alarm or not at all. Read on the connection that is open:
+        // a new one refuses the file without its column.
+        QCOMPARE(f.dm().transact([](DbSession& db) {
+            auto query = db.open(u"SELECT Tytul || ' | ' || AlarmStan FROM NOTATKI WHERE ID = 3"_s);
+            return query->fetch() ? query->text(0) : QString();
+        }),
                  QStringLiteral("Shopping | 1"));
     }
 
