@@ -7,13 +7,12 @@ std::optional<AlarmWrite> alarmAfterSave(int storedState, bool alarmTicked, bool
     // Readers of the state look at its low byte only, the range the states live in.
     switch (storedState & 0xFF) {
     case AlarmNone:
-        if (alarmTicked)
+        if (alarmChanged && alarmTicked)
             return planned;
         return std::nullopt;
     case AlarmRunning:
         return AlarmWrite{AlarmAcknowledged, false};
     case AlarmPlanned:
-        return alarmTicked ? planned : switchedOff;
     case AlarmAcknowledged:
         if (!alarmChanged)
             return std::nullopt;

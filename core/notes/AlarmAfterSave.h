@@ -21,7 +21,8 @@ struct AlarmWrite
 // user touched the alarm section since the note was loaded. No value means no statement.
 //
 // A running alarm is acknowledged whatever the editor shows, since opening the note is the
-// acknowledgement. A planned alarm is rewritten from the pickers on every save. An acknowledged
-// alarm is rewritten only when the user touched the section, so saving the text alone keeps
-// its acknowledgement moment. Any other stored value is left alone.
+// acknowledgement. Otherwise the alarm is written only when the user touched the section: a
+// save of the text alone keeps whatever alarm the row holds, also one that another program
+// moved or switched off or on since the editor loaded it. Any other stored value is left
+// alone.
 std::optional<AlarmWrite> alarmAfterSave(int storedState, bool alarmTicked, bool alarmChanged);

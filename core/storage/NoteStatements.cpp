@@ -22,12 +22,16 @@ QString nextId()
 QString insert(const NewNoteRow& row)
 {
     const QString separator = QStringLiteral(", ");
+    const bool acknowledged = row.acknowledged.isValid();
     return QStringLiteral("INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, "
-                          "AlarmRodzaj, AlarmData, AlarmGodzina) VALUES (") +
-           number(row.id) + separator + quoted(row.title) + separator + quoted(row.message) +
-           separator + timestampLiteral(row.created) + separator + number(row.state) + separator +
-           number(row.kind) + separator + dateLiteral(row.alarmDate) + separator +
-           timeLiteral(row.alarmTime) + QStringLiteral(")");
+                          "AlarmRodzaj, AlarmData, AlarmGodzina") +
+           (acknowledged ? QStringLiteral(", AlarmArchiwum") : QString()) +
+           QStringLiteral(") VALUES (") + number(row.id) + separator + quoted(row.title) +
+           separator + quoted(row.message) + separator + timestampLiteral(row.created) + separator +
+           number(row.state) + separator + number(row.kind) + separator +
+           dateLiteral(row.alarmDate) + separator + timeLiteral(row.alarmTime) +
+           (acknowledged ? separator + timestampLiteral(row.acknowledged) : QString()) +
+           QStringLiteral(")");
 }
 
 QString selectTextForUpdate(qint32 noteId)

@@ -20,6 +20,8 @@ struct NewNoteRow
     int kind = 0;
     QDate alarmDate;
     QTime alarmTime;
+    // AlarmArchiwum; not named (so NULL) when null.
+    QDateTime acknowledged;
 };
 
 // SELECT COUNT(ID) AS IloscNotatek FROM NOTATKI
@@ -30,7 +32,7 @@ QString selectById(qint32 noteId);
 QString nextId();
 // INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, AlarmRodzaj, AlarmData,
 // AlarmGodzina) VALUES (17, 'Note no 5', 'Call the bank', '2024.03.07 18:05:09', 0, 0,
-// '2024.03.07', '18:05')
+// '2024.03.07', '18:05'); with an acknowledgement moment, AlarmArchiwum is named too
 QString insert(const NewNoteRow& row);
 // SELECT Tytul, Tresc FROM NOTATKI WHERE ID = 17 WITH LOCK
 QString selectTextForUpdate(qint32 noteId);

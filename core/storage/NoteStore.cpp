@@ -1,11 +1,34 @@
 #include "core/storage/NoteStore.h"
 
+#include "core/storage/AlarmColumns.h"
 #include "core/storage/AlarmStatements.h"
 #include "core/storage/ChangeEvent.h"
 #include "core/storage/DataModule.h"
 #include "core/storage/NoteListStatements.h"
 
 namespace note_store {
+
+namespace {
+
+// The row a query stands on, as the editor shows it.
+template <typename Query> StoredNote storedNote(Query& query)
+{
+    auto number = [&](const char* column) {
+        return query.isNull(column) ? 0 : int(query.integer(column));
+    };
+    StoredNote note;
+    note.title = query.isNull("Tytul") ? QString() : query.text("Tytul");
+    note.message = query.isNull("Tresc") ? QString() : query.text("Tresc");
+    note.alarm = number("Alarm");
+    note.kind = number("AlarmRodzaj");
+    if (!query.isNull("AlarmData"))
+        note.alarmDate = query.date("AlarmData");
+    if (!query.isNull("AlarmGodzina"))
+        note.alarmTime = query.time("AlarmGodzina");
+    return note;
+}
+
+} // namespace
 
 qint64 countNotes(TDM& dm)
 {
@@ -21,19 +44,7 @@ std::optional<StoredNote> readNote(TDM& dm, qint32 noteId)
         auto query = db.open(sql::note::selectById(noteId));
         if (!query->fetch())
             return std::nullopt;
-        auto number = [&](const char* column) {
-            return query->isNull(column) ? 0 : int(query->integer(column));
-        };
-        StoredNote note;
-        note.title = query->isNull("Tytul") ? QString() : query->text("Tytul");
-        note.message = query->isNull("Tresc") ? QString() : query->text("Tresc");
-        note.alarm = number("Alarm");
-        note.kind = number("AlarmRodzaj");
-        if (!query->isNull("AlarmData"))
-            note.alarmDate = query->date("AlarmData");
-        if (!query->isNull("AlarmGodzina"))
-            note.alarmTime = query->time("AlarmGodzina");
-        return note;
+        return storedNote(*query);
     });
 }
 
@@ -50,6 +61,20 @@ qint32 insertNote(TDM& dm, sql::note::NewNoteRow row)
         change_event::post(db);
         return row.id;
     });
+}
+
+bool alarmEditedBetween(const LoadedAlarm& before, const LoadedAlarm& after)
+{
+    // Readers of the state look at its low byte only, the range the states live in.
+    const auto on = [](const LoadedAlarm& alarm) {
+        const int state = alarm.state & 0xFF;
+        return state == AlarmRunning || state == AlarmPlanned || state == AlarmAcknowledged;
+    };
+    if (on(before) != on(after))
+        return true;
+    // The schedule of an alarm that is off is whatever the pickers held when it was made.
+    return on(before) &&
+           (before.kind != after.kind || before.date != after.date || before.time != after.time);
 }
 
 SaveOutcome saveExistingNote(TDM& dm, qint32 noteId, const std::optional<NoteText>& loaded,
@@ -84,6 +109,20 @@ SaveOutcome saveExistingNote(TDM& dm, qint32 noteId, const std::optional<NoteTex
                 return SaveOutcome::Deleted;
             if (loaded && (stored->title != loaded->title || stored->message != loaded->message))
                 return SaveOutcome::ChangedElsewhere;
+            // The row is locked: its alarm, too, stays as read here until the end.
+            if (loaded && loaded->alarm) {
+                const std::optional<StoredNote> storedAlarm = step(SaveStep::AlarmRead, [&] {
+                    auto query = db.open(sql::note::selectById(noteId));
+                    return query->fetch() ? std::optional<StoredNote>(storedNote(*query))
+                                          : std::optional<StoredNote>();
+                });
+                if (!storedAlarm)
+                    return SaveOutcome::Deleted;
+                if (alarmEditedBetween(*loaded->alarm,
+                                       LoadedAlarm{storedAlarm->alarm, storedAlarm->kind,
+                                                   storedAlarm->alarmDate, storedAlarm->alarmTime}))
+                    return SaveOutcome::ChangedElsewhere;
+            }
             const qint64 changed = step(SaveStep::Text, [&] {
                 return db.execute(sql::note::updateText(noteId, title, message));
             });

@@ -67,11 +67,31 @@ private:
     SaveStep step_;
 };
 
-// A note's title and message as an editor loaded them.
+// A note's alarm columns as an editor loaded them.
+struct LoadedAlarm
+{
+    int state = 0;
+    int kind = 0;
+    QDate date;
+    QTime time;
+
+    friend bool operator==(const LoadedAlarm&, const LoadedAlarm&) = default;
+};
+
+// Whether two readings of a note's alarm differ by an edit: switched on or off, or another
+// kind, date or time while on. An alarm that fired or was acknowledged meanwhile (its state
+// moving among running, planned and acknowledged) is the same alarm.
+bool alarmEditedBetween(const LoadedAlarm& before, const LoadedAlarm& after);
+
+// A note's title and message as an editor loaded them, and its alarm when the editor is about
+// to write the alarm section: a save then expects each to be still stored.
 struct NoteText
 {
     QString title;
     QString message;
+    std::optional<LoadedAlarm> alarm = std::nullopt;
+
+    friend bool operator==(const NoteText&, const NoteText&) = default;
 };
 
 // What became of saving an edited note.
@@ -80,16 +100,18 @@ enum class SaveOutcome
     Saved,
     // Another program deleted the note meanwhile.
     Deleted,
-    // Another program changed the note's title or message since the editor loaded them.
+    // Another program changed the note's title or message since the editor loaded them, or its
+    // alarm when the editor changed that too.
     ChangedElsewhere
 };
 
 // Saves an edited note in one transaction: its title and message, then the alarm statement
 // that alarmAfter decides from the stored state. All of it is saved or none. The row is
 // locked and its title and message compared with loaded first (no comparison without
-// loaded): a row that is gone or holds other text is left alone and the outcome says why.
-// The alarm state may have moved meanwhile (another program's checker fires alarms): that is
-// no change of the note. Errors are thrown as SaveError naming the step that failed.
+// loaded): a row that is gone or holds other text (or, where loaded has one, another alarm) is
+// left alone and the outcome says why. The alarm state may have moved meanwhile (another
+// program's checker fires alarms): that is no change of the note. Errors are thrown as SaveError
+// naming the step that failed.
 SaveOutcome saveExistingNote(TDM& dm, qint32 noteId, const std::optional<NoteText>& loaded,
                              const QString& title, const QString& message,
                              const AlarmAfterText& alarmAfter, const QDateTime& now);

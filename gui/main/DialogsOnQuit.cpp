@@ -24,6 +24,8 @@ bool closeDialogsForQuit(QWidget& window, QDialog* openDialog, bool mayAsk,
                     return false;
                 break;
             case SaveAnswer::No:
+                // The user let the text go.
+                editor->discardDraft();
                 break;
             case SaveAnswer::Cancel:
                 return false;

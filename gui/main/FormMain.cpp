@@ -1,6 +1,7 @@
 #include "gui/main/FormMain.h"
 
 #include "core/notes/AcknowledgeOnOpen.h"
+#include "core/notes/DraftSlot.h"
 #include "core/storage/DataModule.h"
 #include "core/storage/NoteChangeListener.h"
 #include "core/storage/NoteListStatements.h"
@@ -30,12 +31,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 
 FormMainOptions FormMainOptions::forThisDesktop()
 {
     FormMainOptions options;
     options.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    options.draftDirectory = DraftSlot::userDirectory();
     return options;
 }
 
@@ -84,6 +87,8 @@ TFormMain::TFormMain(TDM& dm, FormMainOptions options, QWidget* parent)
             ShowAlarmBalloon();
         },
         [this] { BlinkRunningAlarms(); });
+    if (!options_.draftDirectory.isEmpty())
+        QTimer::singleShot(0, this, &TFormMain::recoverDrafts);
 }
 
 TFormMain::~TFormMain()
@@ -224,6 +229,9 @@ void TFormMain::showNoteEditor(qint32 noteId)
 {
     auto* editor = new TFormNotatka(dm_, *this, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
+    if (!options_.draftDirectory.isEmpty())
+        editor->keepDraftsIn(
+            std::make_unique<DraftSlot>(options_.draftDirectory, dm_.databasePath()));
     if (noteId == -1) {
         editor->StatusFormatki->setText(QStringLiteral("New note"));
         editor->NoteId = -1;
@@ -233,6 +241,28 @@ void TFormMain::showNoteEditor(qint32 noteId)
         editor->LoadNote(noteId);
     }
     runDialog(editor);
+}
+
+void TFormMain::recoverDrafts()
+{
+    // Each slot stays held while the ones before it are offered, so that a program started
+    // meanwhile does not offer them too.
+    std::vector<std::unique_ptr<DraftSlot>> left =
+        DraftSlot::leftBehind(options_.draftDirectory, dm_.databasePath());
+    for (std::unique_ptr<DraftSlot>& slot : left) {
+        const std::optional<NoteDraft> draft = slot->read();
+        if (quitting_ || (openDialog_ && openDialog_->isVisible()) || !draft)
+            continue;
+        if (!ShowMainWindow() || !PauseAlarmChecker())
+            return;
+        auto* editor = new TFormNotatka(dm_, *this, this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->restoreDraft(*draft, std::move(slot));
+        if (draft->noteId != -1)
+            CurrentNoteId = draft->noteId;
+        runDialog(editor);
+        ResumeAlarmChecker();
+    }
 }
 
 int TFormMain::runDialog(QDialog* dialog)

@@ -50,6 +50,8 @@ struct FormMainOptions
     std::chrono::milliseconds webCheckDelay = std::chrono::minutes(3);
     std::chrono::milliseconds webTimeLimit = std::chrono::seconds(30);
     QString downloadDirectory;
+    // The folder of the note editors' drafts (core/notes/DraftSlot.h); empty: no drafts.
+    QString draftDirectory;
 
     static FormMainOptions forThisDesktop();
 };
@@ -102,6 +104,10 @@ public:
     // Opens the note editor modally: for a new note when noteId is -1, otherwise for that note
     // in view/edit mode. The caller has paused the alarm checker.
     void showNoteEditor(qint32 noteId);
+    // Opens a note editor for each draft of this database that a program which ended left
+    // behind, one after the other, so the user can keep the text or throw it away. Runs once
+    // the event loop is up, after the window is built.
+    void recoverDrafts();
     // The note editor or delete question open now; null when none is.
     QDialog* openDialog() const { return openDialog_; }
     // Shows the window with the open dialog in front; false when no dialog is open.

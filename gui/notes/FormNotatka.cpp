@@ -2,7 +2,10 @@
 
 #include "core/notes/AlarmAfterSave.h"
 #include "core/notes/AlarmValidation.h"
+#include "core/notes/DraftKeeper.h"
+#include "core/notes/DraftSlot.h"
 #include "core/notes/MemoText.h"
+#include "core/notes/NoteCopy.h"
 #include "core/notes/QuitSave.h"
 #include "core/storage/DataModule.h"
 #include "core/storage/NoteStore.h"
@@ -10,6 +13,7 @@
 #include "gui/notes/AlarmPickers.h"
 #include "gui/notes/LimitedMemo.h"
 #include "gui/notes/NoteListHost.h"
+#include "gui/notes/RecoveredTextQuestion.h"
 #include "gui/notes/TitleValidator.h"
 #include "gui/platform/AnchorLayout.h"
 #include "gui/platform/FixedDialog.h"
@@ -21,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeEdit>
+#include <QTimer>
 
 namespace {
 
@@ -72,7 +78,17 @@ TFormNotatka::TFormNotatka(TDM& dm, NoteListHost& noteList, QWidget* parent, Clo
     connect(Tresc, &LimitedMemo::textChanged, this, &TFormNotatka::UpdateCharsLeft);
     connect(OK, &QPushButton::clicked, this, &TFormNotatka::OKClick);
     connect(Anuluj, &QPushButton::clicked, Zamknij, &QAction::trigger);
-    connect(Zamknij, &QAction::triggered, this, &QDialog::reject);
+    connect(Zamknij, &QAction::triggered, this, [this] {
+        // Cancel drops what was typed, by the user's own choice.
+        discardDraft();
+        reject();
+    });
+    connect(Tytul, &QLineEdit::textChanged, this, &TFormNotatka::draftChanged);
+    connect(Tresc, &LimitedMemo::textChanged, this, &TFormNotatka::draftChanged);
+    connect(cAlarm, &QCheckBox::toggled, this, &TFormNotatka::draftChanged);
+    connect(cbAlarm, &QComboBox::currentIndexChanged, this, &TFormNotatka::draftChanged);
+    connect(dtDate, &QDateEdit::dateChanged, this, &TFormNotatka::draftChanged);
+    connect(dtTime, &QTimeEdit::timeChanged, this, &TFormNotatka::draftChanged);
 }
 
 TFormNotatka::~TFormNotatka() = default;
@@ -214,7 +230,9 @@ void TFormNotatka::showEvent(QShowEvent* event)
 
 void TFormNotatka::FormShow()
 {
-    if (StatusFormatki->text() == kNewNoteCaption)
+    if (recovery_ == Recovery::Asking)
+        QTimer::singleShot(0, this, &TFormNotatka::offerRecoveredText);
+    else if (StatusFormatki->text() == kNewNoteCaption)
         Tytul->setText(GetDefaultTitle());
     Tytul->selectAll();
     shownTitle_ = Tytul->text();
@@ -243,7 +261,9 @@ bool TFormNotatka::LoadNote(qint32 noteId)
     try {
         if (const auto note = note_store::readNote(dm_, noteId)) {
             loaded_ = std::make_unique<note_store::NoteText>(
-                note_store::NoteText{note->title, note->message});
+                note_store::NoteText{note->title, note->message,
+                                     note_store::LoadedAlarm{note->alarm, note->kind,
+                                                             note->alarmDate, note->alarmTime}});
             Tytul->setText(note->title);
             Tresc->setStoredText(note->message);
             LoadAlarmSection(*note);
@@ -289,10 +309,11 @@ void TFormNotatka::LoadAlarmSection(const note_store::StoredNote& note)
 
 qint32 TFormNotatka::InsertNote(const QString& title, const QString& message)
 {
-    return insertNoteRow(title, message, true);
+    return insertNoteRow(rowAsShown(title, message, true));
 }
 
-qint32 TFormNotatka::insertNoteRow(const QString& title, const QString& message, bool withAlarm)
+sql::note::NewNoteRow TFormNotatka::rowAsShown(const QString& title, const QString& message,
+                                               bool withAlarm) const
 {
     sql::note::NewNoteRow row;
     row.title = title;
@@ -302,6 +323,43 @@ qint32 TFormNotatka::insertNoteRow(const QString& title, const QString& message,
     row.kind = cbAlarm->currentIndex();
     row.alarmDate = dtDate->date();
     row.alarmTime = dtTime->time();
+    return row;
+}
+
+sql::note::NewNoteRow TFormNotatka::copyRow(note_store::SaveOutcome why, bool withAlarm) const
+{
+    const QString title = why == note_store::SaveOutcome::ChangedElsewhere
+                              ? note_copy::title(Tytul->text())
+                              : Tytul->text();
+    sql::note::NewNoteRow row = rowAsShown(title, Tresc->storedText(), withAlarm);
+    if (row.state == AlarmNone)
+        return row;
+    note_copy::HeldAlarm held;
+    held.ticked = true;
+    held.kind = row.kind;
+    held.date = row.alarmDate;
+    held.time = row.alarmTime;
+    held.loadedState = loaded_ && loaded_->alarm ? loaded_->alarm->state : -1;
+    held.changed = AlarmChanged;
+    const note_copy::CopyAlarm alarm = note_copy::alarm(held, row.created);
+    row.state = alarm.state;
+    row.acknowledged = alarm.acknowledged;
+    return row;
+}
+
+std::optional<note_store::NoteText> TFormNotatka::expectedStored(bool writesAlarm) const
+{
+    if (!loaded_)
+        return std::nullopt;
+    note_store::NoteText expected = *loaded_;
+    // The alarm is compared only when this save writes what the editor shows of it.
+    if (!writesAlarm || !AlarmChanged)
+        expected.alarm.reset();
+    return expected;
+}
+
+qint32 TFormNotatka::insertNoteRow(const sql::note::NewNoteRow& row)
+{
     try {
         const qint32 id = note_store::insertNote(dm_, row);
         noteList_.noteChangeCommitted();
@@ -316,33 +374,148 @@ qint32 TFormNotatka::insertNoteRow(const QString& title, const QString& message,
 
 bool TFormNotatka::hasChanges() const
 {
-    return AlarmChanged || Tytul->text() != shownTitle_ || Tresc->storedText() != shownMessage_;
+    // A recovered draft is the user's to keep or throw away: until asked, it is nothing to
+    // save for them.
+    if (recovery_ == Recovery::Asking)
+        return false;
+    return holdsChanges();
+}
+
+bool TFormNotatka::holdsChanges() const
+{
+    return recovery_ != Recovery::None || AlarmChanged || Tytul->text() != shownTitle_ ||
+           Tresc->storedText() != shownMessage_;
+}
+
+void TFormNotatka::keepDraftsIn(std::unique_ptr<DraftSlot> slot)
+{
+    delete draft_;
+    draft_ = new DraftKeeper(
+        std::move(slot),
+        [this]() -> std::optional<NoteDraft> {
+            // Before the editor is shown, the changes are the loading's own; a recovered
+            // draft is kept whatever is shown.
+            if (recovery_ == Recovery::None && (!shownOnce_ || !holdsChanges()))
+                return std::nullopt;
+            return currentDraft();
+        },
+        recovery_ != Recovery::None, this);
+}
+
+void TFormNotatka::restoreDraft(const NoteDraft& draft, std::unique_ptr<DraftSlot> slot)
+{
+    recovery_ = Recovery::Asking;
+    recoveredFrom_ = draft.written;
+    NoteId = draft.noteId;
+    StatusFormatki->setText(draft.noteId == -1 ? kNewNoteCaption : QStringLiteral("View / Edit"));
+    if (draft.loaded)
+        loaded_ = std::make_unique<note_store::NoteText>(*draft.loaded);
+    Tytul->setText(draft.title);
+    Tresc->setStoredText(draft.message);
+    // Ticking the box of a new note sets the pickers to now: the draft's moment comes after.
+    cAlarm->setChecked(draft.alarmTicked);
+    cbAlarm->setCurrentIndex(draft.kind);
+    if (draft.alarmDate.isValid())
+        dtDate->setDate(draft.alarmDate);
+    if (draft.alarmTime.isValid())
+        dtTime->setTime(draft.alarmTime);
+    AlarmChanged = draft.alarmChanged;
+    keepDraftsIn(std::move(slot));
+}
+
+NoteDraft TFormNotatka::currentDraft() const
+{
+    NoteDraft draft;
+    draft.noteId = NoteId;
+    if (loaded_)
+        draft.loaded = *loaded_;
+    draft.title = Tytul->text();
+    draft.message = Tresc->storedText();
+    draft.alarmTicked = cAlarm->isChecked();
+    draft.kind = cbAlarm->currentIndex();
+    draft.alarmDate = dtDate->date();
+    draft.alarmTime = dtTime->time();
+    draft.alarmChanged = AlarmChanged;
+    draft.written = clock_();
+    return draft;
+}
+
+void TFormNotatka::draftChanged()
+{
+    if (draft_)
+        draft_->changed();
+}
+
+void TFormNotatka::discardDraft()
+{
+    if (draft_)
+        draft_->discard();
+}
+
+void TFormNotatka::offerRecoveredText()
+{
+    if (recovery_ != Recovery::Asking || !isVisible())
+        return;
+    const RecoveredAnswer answer = askAboutRecoveredText(this, recoveredFrom_);
+    // The program may have been ended while the question was open.
+    if (!isVisible())
+        return;
+    if (answer == RecoveredAnswer::ThrowAway) {
+        discardDraft();
+        reject();
+        return;
+    }
+    recovery_ = Recovery::Kept;
+}
+
+void TFormNotatka::done(int result)
+{
+    // OK stored the note: the draft has served.
+    if (result == QDialog::Accepted)
+        discardDraft();
+    QDialog::done(result);
+}
+
+void TFormNotatka::closeEvent(QCloseEvent* event)
+{
+    // The close box, like Cancel, drops what was typed.
+    discardDraft();
+    QDialog::closeEvent(event);
 }
 
 bool TFormNotatka::saveForQuit()
 {
+    // Should the save fail, the draft holds what was typed last for the next start.
+    if (draft_)
+        draft_->writeNow();
+    if (!storeForQuit())
+        return false;
+    discardDraft();
+    return true;
+}
+
+bool TFormNotatka::storeForQuit()
+{
     const QuitAlarm alarm = quitAlarm({NoteId == -1, cAlarm->isChecked(), AlarmChanged},
                                       validateAlarm(dtDate->date(), dtTime->time(), clock_()));
     const bool alarmAsShown = alarm == QuitAlarm::AsShown;
-    // A new note is saved as OK saves it; so is one whose row is gone or holds another text.
-    const auto saveNew = [&] {
-        const QString title =
-            Tytul->text().isEmpty() && NoteId == -1 ? GetDefaultTitle() : Tytul->text();
-        const qint32 id = insertNoteRow(title, Tresc->storedText(), alarmAsShown);
+    // A new note is saved as OK saves it; one whose row is gone or holds another text becomes
+    // a copy, as OK makes it.
+    const auto saveNew = [&](const sql::note::NewNoteRow& row) {
+        const qint32 id = insertNoteRow(row);
         if (id == -1)
             return false;
         NoteId = id;
         noteList_.setCurrentNoteId(id);
         return true;
     };
-    if (NoteId == -1)
-        return saveNew();
-    std::optional<note_store::NoteText> loaded;
-    if (loaded_)
-        loaded = *loaded_;
+    if (NoteId == -1) {
+        const QString title = Tytul->text().isEmpty() ? GetDefaultTitle() : Tytul->text();
+        return saveNew(rowAsShown(title, Tresc->storedText(), alarmAsShown));
+    }
     try {
         const auto outcome = note_store::saveExistingNote(
-            dm_, NoteId, loaded, Tytul->text(), Tresc->storedText(),
+            dm_, NoteId, expectedStored(alarmAsShown), Tytul->text(), Tresc->storedText(),
             [this, alarmAsShown](int storedState) -> std::optional<note_store::AlarmUpdate> {
                 if (!alarmAsShown)
                     return std::nullopt;
@@ -350,7 +523,7 @@ bool TFormNotatka::saveForQuit()
             },
             clock_());
         if (outcome != note_store::SaveOutcome::Saved)
-            return saveNew();
+            return saveNew(copyRow(outcome, alarmAsShown));
         return true;
     } catch (const fb::Error& e) {
         dm_.ReportDbError(QStringLiteral("Can't save changes in note!"), kWindowName, e.text());
@@ -402,13 +575,10 @@ void TFormNotatka::SaveExistingNote()
     // the alarm are one transaction: a refused alarm write keeps the old text too.
     // A note changed elsewhere since it was loaded is not overwritten: what was typed becomes
     // a note of its own and both texts are kept.
-    std::optional<note_store::NoteText> loaded;
-    if (loaded_)
-        loaded = *loaded_;
     auto outcome = note_store::SaveOutcome::Saved;
     try {
         outcome = note_store::saveExistingNote(
-            dm_, NoteId, loaded, Tytul->text(), Tresc->storedText(),
+            dm_, NoteId, expectedStored(true), Tytul->text(), Tresc->storedText(),
             [this](int storedState) { return alarmAfterSaving(storedState); }, clock_());
     } catch (const note_store::SaveError& e) {
         lastSaveKind_ = e.kind();
@@ -431,10 +601,10 @@ void TFormNotatka::SaveExistingNote()
     case note_store::SaveOutcome::Saved:
         break;
     case note_store::SaveOutcome::Deleted:
-        saveAsNewNote(kDeletedMeanwhileMessage);
+        saveAsNewNote(outcome, kDeletedMeanwhileMessage);
         return;
     case note_store::SaveOutcome::ChangedElsewhere:
-        saveAsNewNote(kChangedElsewhereMessage);
+        saveAsNewNote(outcome, kChangedElsewhereMessage);
         return;
     }
     noteList_.noteChangeCommitted();
@@ -442,12 +612,13 @@ void TFormNotatka::SaveExistingNote()
     accept();
 }
 
-void TFormNotatka::saveAsNewNote(const QString& why)
+void TFormNotatka::saveAsNewNote(note_store::SaveOutcome outcome, const QString& why)
 {
     // Another program deleted or changed the note while it was open here. What was typed
-    // becomes a new note (title, message and alarm as shown) rather than being lost.
+    // becomes a new note (title, message and alarm as shown, see note_copy) rather than being
+    // lost.
     showPlainMessage(this, why);
-    const qint32 id = InsertNote(Tytul->text(), Tresc->storedText());
+    const qint32 id = insertNoteRow(copyRow(outcome, true));
     if (id == -1) {
         reportNotSaved();
         return;

@@ -548,6 +548,102 @@ private Q_SLOTS:
         finish(*app);
     }
 
+    // The drafts of a program started with environment(data) are kept under data.
+    static QProcessEnvironment withDataHome(const XDesktop& desktop, const QTemporaryDir& data)
+    {
+        QProcessEnvironment environment = desktop.environment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        return environment;
+    }
+    static QStringList draftsOf(const QTemporaryDir& data)
+    {
+        return QDir(data.path() + QStringLiteral("/quillbox/drafts"))
+            .entryList({QStringLiteral("*.draft")}, QDir::Files);
+    }
+    static QByteArray draftText(const QTemporaryDir& data)
+    {
+        const QStringList drafts = draftsOf(data);
+        QFile file(data.path() + QStringLiteral("/quillbox/drafts/") + drafts.value(0));
+        return drafts.size() == 1 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Text typed into the editor, then the program killed outright, as a crash, a power cut
+    // or a frozen desktop ends it: the next start offers the text back, and OK stores it.
+    void typedTextComesBackAfterAKill()
+    {
+        auto app = install();
+        QTemporaryDir data;
+        app->process.setProcessEnvironment(withDataHome(*desktop_, data));
+        app->process.setProcessChannelMode(QProcess::ForwardedChannels);
+        app->process.start(app->program(), {});
+        QVERIFY(app->process.waitForStarted(10000));
+        QVERIFY(typeANoteIntoANewEditor(*desktop_));
+        // Within a second or two of the last key, on a loaded machine a few more.
+        QTRY_VERIFY_WITH_TIMEOUT(draftText(data).contains("about Friday"), 15000);
+        ::kill(pid_t(app->process.processId()), SIGKILL);
+        QVERIFY(app->process.waitForFinished(10000));
+        QVERIFY(desktop_->waitForNoWindow(QStringLiteral("^Quillbox - Note")));
+        QCOMPARE(query(*app, QStringLiteral("SELECT COUNT(*) FROM NOTATKI")),
+                 QStringList{QStringLiteral("0")});
+
+        app->process.start(app->program(), {});
+        QVERIFY(app->process.waitForStarted(10000));
+        const quint32 editor = desktop_->waitForWindow(QStringLiteral("^Quillbox - Note"));
+        QVERIFY2(editor != 0, "the next start opened no editor for the draft");
+        // The question over it, captioned "Quillbox" like the main window shown under it, has
+        // the keyboard; Enter keeps the text.
+        const auto question = [&] {
+            const quint32 active = desktop_->activeWindow();
+            return desktop_->windows(QStringLiteral("^Quillbox$"), true).size() == 2 &&
+                           desktop_->caption(active) == QStringLiteral("Quillbox")
+                       ? active
+                       : quint32(0);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(question() != 0, 15000);
+        QCOMPARE(query(*app, QStringLiteral("SELECT COUNT(*) FROM NOTATKI")),
+                 QStringList{QStringLiteral("0")});
+        QVERIFY(key(*desktop_, QStringLiteral("Return")));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_->windows(QStringLiteral("^Quillbox$"), true).size(), 1,
+                                  10000);
+        QVERIFY(desktop_->xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(editor)}));
+        QVERIFY(key(*desktop_, QStringLiteral("Return")));
+        QVERIFY2(desktop_->waitForNoWindow(QStringLiteral("^Quillbox - Note")),
+                 "Enter did not store the recovered note");
+        QCOMPARE(query(*app, QStringLiteral("SELECT Tytul, Tresc, Alarm FROM NOTATKI")),
+                 QStringList{QStringLiteral("Call Ann\tabout Friday\t0")});
+        QCOMPARE(draftsOf(data), QStringList());
+        QVERIFY(terminate(*app));
+    }
+
+    // Two programs on one note with an alarm: the other one moves the alarm and saves while
+    // the note is open here; a save of the text here keeps the alarm where the other put it.
+    void aTextSaveKeepsAnAlarmMovedElsewhere()
+    {
+        auto app = install();
+        QVERIFY(execute(*app, QStringLiteral("INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, "
+                                             "Alarm, AlarmRodzaj, AlarmData, AlarmGodzina) "
+                                             "VALUES (1, 'Shared note', '', '2030.01.01 "
+                                             "09:00:00', 2, 0, '2031.05.01', '08:15')")));
+        start(*app, *desktop_);
+        QVERIFY(openMainWindow(*desktop_) != 0);
+        // Down from the search box selects the note; Enter opens it.
+        QVERIFY(key(*desktop_, QStringLiteral("Down Return")));
+        QVERIFY2(desktop_->waitForWindow(QStringLiteral("^Quillbox - Note")) != 0,
+                 "Enter opened no editor");
+        // Over the selected title.
+        QVERIFY(type(*desktop_, QStringLiteral("Shared note, edited")));
+        QVERIFY(execute(*app, QStringLiteral("UPDATE NOTATKI SET AlarmData = '2032.05.01' "
+                                             "WHERE ID = 1")));
+        QVERIFY(key(*desktop_, QStringLiteral("Return")));
+        QVERIFY2(desktop_->waitForNoWindow(QStringLiteral("^Quillbox - Note")),
+                 "Enter did not save the note");
+        QCOMPARE(query(*app, QStringLiteral("SELECT Tytul, Alarm, AlarmData, AlarmGodzina FROM "
+                                            "NOTATKI")),
+                 QStringList{QStringLiteral("Shared note, edited\t2\t2032-05-01\t08:15:00")});
+        QVERIFY(terminate(*app));
+    }
+
     void closeFromTheTrayAsksAboutTypedText()
     {
         auto app = install();

@@ -24,8 +24,12 @@ void ModalWatcher::poll()
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages << box->text();
         handled_ = box;
-        if (QAbstractButton* button =
-                answer ? box->button(static_cast<QMessageBox::StandardButton>(answer)) : nullptr)
+        QAbstractButton* button =
+            answer ? box->button(static_cast<QMessageBox::StandardButton>(answer)) : nullptr;
+        for (QAbstractButton* offered : box->buttons())
+            if (!answerText.isEmpty() && offered->text() == answerText)
+                button = offered;
+        if (button)
             button->click();
         else
             box->accept();

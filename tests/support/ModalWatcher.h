@@ -21,6 +21,9 @@ public:
     // The button a message box that offers it is answered with (a question's Yes, No or
     // Cancel); a box without it is closed with OK as before.
     int answer = 0;
+    // The button of that text, where a message box has one: for questions with buttons of
+    // their own; it goes before answer.
+    QString answerText;
 
 private:
     void poll();

@@ -1,9 +1,11 @@
 #include "core/notes/AlarmAfterSave.h"
 #include "core/notes/AlarmValidation.h"
 #include "core/notes/MemoText.h"
+#include "core/notes/NoteCopy.h"
 #include "core/notes/QuitSave.h"
 #include "core/notes/TitleText.h"
 #include "core/storage/NoteStatements.h"
+#include "core/storage/NoteStore.h"
 
 #include <QtTest>
 
@@ -12,6 +14,8 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(std::optional<AlarmWrite>)
 Q_DECLARE_METATYPE(AlarmVerdict)
 Q_DECLARE_METATYPE(QuitAlarm)
+Q_DECLARE_METATYPE(note_copy::HeldAlarm)
+Q_DECLARE_METATYPE(note_store::LoadedAlarm)
 
 // The note editor's pure rules: its statement texts, the alarm written after a save, the
 // check of an alarm moment, and how the message is measured.
@@ -38,7 +42,8 @@ private Q_SLOTS:
                                   0,
                                   0,
                                   QDate(2024, 3, 7),
-                                  QTime(18, 5, 9)};
+                                  QTime(18, 5, 9),
+                                  QDateTime()};
         QTest::newRow("insert") << sql::note::insert(row)
                                 << "INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, "
                                    "AlarmRodzaj, AlarmData, AlarmGodzina) VALUES (17, 'Note no 5', "
@@ -55,6 +60,13 @@ private Q_SLOTS:
             << "INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, AlarmRodzaj, AlarmData, "
                "AlarmGodzina) VALUES (17, 'Tom''s', 'it''s\r\n''quoted''', '2024.03.07 18:05:09', "
                "2, 3, '2024.12.31', '00:00')";
+        row.state = 3;
+        row.acknowledged = QDateTime(QDate(2024, 3, 7), QTime(18, 5, 10));
+        QTest::newRow("insert acknowledged")
+            << sql::note::insert(row)
+            << "INSERT INTO NOTATKI (ID, Tytul, Tresc, DataGodzina, Alarm, AlarmRodzaj, AlarmData, "
+               "AlarmGodzina, AlarmArchiwum) VALUES (17, 'Tom''s', 'it''s\r\n''quoted''', "
+               "'2024.03.07 18:05:09', 3, 3, '2024.12.31', '00:00', '2024.03.07 18:05:10')";
         QTest::newRow("update")
             << sql::note::updateText(17, QStringLiteral("Note no 5"),
                                      QStringLiteral("Call the bank at 9"))
@@ -89,19 +101,21 @@ private Q_SLOTS:
                            const std::optional<AlarmWrite>& expected) {
                 QTest::addRow("%s, %s", name, c) << stored << ticked << changed << expected;
             };
-            row("none, ticked", AlarmNone, true, planned);
+            // An alarm the editor did not touch is left as the row holds it, also where another
+            // program switched it off (stored none, ticked here) or moved it.
+            row("none, ticked", AlarmNone, true, changed ? planned : none);
             row("none, cleared", AlarmNone, false, none);
             row("running, ticked", AlarmRunning, true, acknowledged);
             row("running, cleared", AlarmRunning, false, acknowledged);
-            row("planned, ticked", AlarmPlanned, true, planned);
-            row("planned, cleared", AlarmPlanned, false, off);
+            row("planned, ticked", AlarmPlanned, true, changed ? planned : none);
+            row("planned, cleared", AlarmPlanned, false, changed ? off : none);
             row("acknowledged, ticked", AlarmAcknowledged, true, changed ? planned : none);
             row("acknowledged, cleared", AlarmAcknowledged, false, changed ? off : none);
             row("unknown 4, ticked", 4, true, none);
             row("unknown 7, cleared", 7, false, none);
             row("negative, ticked", -1, true, none);
             // Only the low byte of the stored value names the state.
-            row("258 reads as planned", 258, false, off);
+            row("258 reads as planned", 258, false, changed ? off : none);
             row("257 reads as running", 257, true, acknowledged);
         }
     }
@@ -342,6 +356,119 @@ private Q_SLOTS:
         QFETCH(AlarmVerdict, verdict);
         QFETCH(QuitAlarm, expected);
         QCOMPARE(::quitAlarm(EditorAlarmState{newNote, ticked, changed}, verdict), expected);
+    }
+
+    void copyTitle_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << u"Shared note"_s << u"Shared note (copy)"_s;
+        QTest::newRow("empty") << QString() << u"(copy)"_s;
+        const QString fifty = QString(50, u'x');
+        QTest::newRow("full title is shortened to fit")
+            << fifty << QString(43, u'x') + u" (copy)"_s;
+        // An emoji is one character of the title and is not cut in half.
+        const QString emoji = QString(42, u'x') + u"\U0001F600\U0001F600"_s;
+        QTest::newRow("emoji at the cut") << emoji << QString(42, u'x') + u"\U0001F600 (copy)"_s;
+    }
+    void copyTitle()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, expected);
+        QCOMPARE(note_copy::title(original), expected);
+        QVERIFY(code_points::count(note_copy::title(original)) <= title_text::kMaxLength);
+    }
+
+    void copyAlarm_data()
+    {
+        QTest::addColumn<note_copy::HeldAlarm>("held");
+        QTest::addColumn<int>("state");
+        const QDate today(2030, 5, 15); // a Wednesday; now is 14:30:20
+        const auto held = [&](bool ticked, int kind, QDate date, QTime time, int loaded,
+                              bool changed) {
+            return note_copy::HeldAlarm{ticked, kind, date, time, loaded, changed};
+        };
+        QTest::newRow("off") << held(false, AlarmOnce, today.addDays(1), QTime(9, 0), AlarmPlanned,
+                                     false)
+                             << int(AlarmNone);
+        QTest::newRow("one-off ahead")
+            << held(true, AlarmOnce, today.addDays(1), QTime(9, 0), AlarmPlanned, false)
+            << int(AlarmPlanned);
+        QTest::newRow("one-off passed")
+            << held(true, AlarmOnce, today.addDays(-1), QTime(9, 0), AlarmPlanned, false)
+            << int(AlarmAcknowledged);
+        QTest::newRow("one-off passed earlier today")
+            << held(true, AlarmOnce, today, QTime(14, 0), AlarmPlanned, false)
+            << int(AlarmAcknowledged);
+        QTest::newRow("acknowledged, untouched, moment ahead")
+            << held(true, AlarmOnce, today.addDays(3), QTime(9, 0), AlarmAcknowledged, false)
+            << int(AlarmAcknowledged);
+        QTest::newRow("acknowledged, set again by the user")
+            << held(true, AlarmOnce, today.addDays(3), QTime(9, 0), AlarmAcknowledged, true)
+            << int(AlarmPlanned);
+        QTest::newRow("new note's alarm ahead")
+            << held(true, AlarmOnce, today, QTime(15, 0), -1, true) << int(AlarmPlanned);
+        QTest::newRow("daily, today's time come")
+            << held(true, AlarmDaily, today.addDays(-30), QTime(8, 0), AlarmPlanned, false)
+            << int(AlarmAcknowledged);
+        QTest::newRow("daily, today's time ahead")
+            << held(true, AlarmDaily, today.addDays(-30), QTime(18, 0), AlarmPlanned, false)
+            << int(AlarmPlanned);
+        QTest::newRow("weekly, another weekday")
+            << held(true, AlarmWeekly, today.addDays(-8), QTime(8, 0), AlarmPlanned, false)
+            << int(AlarmPlanned);
+    }
+    void copyAlarm()
+    {
+        QFETCH(note_copy::HeldAlarm, held);
+        QFETCH(int, state);
+        const QDateTime now(QDate(2030, 5, 15), QTime(14, 30, 20));
+        const note_copy::CopyAlarm copy = note_copy::alarm(held, now);
+        QCOMPARE(copy.state, state);
+        // An acknowledged copy is acknowledged now, so that no occurrence before now rings.
+        QCOMPARE(copy.acknowledged, state == AlarmAcknowledged ? now : QDateTime());
+    }
+
+    void alarmEditedBetween_data()
+    {
+        QTest::addColumn<note_store::LoadedAlarm>("before");
+        QTest::addColumn<note_store::LoadedAlarm>("after");
+        QTest::addColumn<bool>("edited");
+        const QDate day(2030, 5, 1);
+        const QTime time(8, 15, 40);
+        const note_store::LoadedAlarm planned{AlarmPlanned, AlarmOnce, day, time};
+        auto with = [&](auto change) {
+            note_store::LoadedAlarm alarm = planned;
+            change(alarm);
+            return alarm;
+        };
+        QTest::newRow("same") << planned << planned << false;
+        QTest::newRow("fired") << planned << with([](auto& a) { a.state = AlarmRunning; }) << false;
+        QTest::newRow("acknowledged")
+            << planned << with([](auto& a) { a.state = AlarmAcknowledged; }) << false;
+        QTest::newRow("switched off")
+            << planned << with([](auto& a) { a.state = AlarmNone; }) << true;
+        QTest::newRow("moved a year")
+            << planned << with([&](auto& a) { a.date = day.addYears(1); }) << true;
+        QTest::newRow("another time")
+            << planned << with([](auto& a) { a.time = QTime(9, 0); }) << true;
+        QTest::newRow("another kind")
+            << planned << with([](auto& a) { a.kind = AlarmDaily; }) << true;
+        const note_store::LoadedAlarm off = with([](auto& a) { a.state = AlarmNone; });
+        QTest::newRow("switched on") << off << planned << true;
+        QTest::newRow("off, schedule columns differ") << off << with([&](auto& a) {
+            a.state = AlarmNone;
+            a.date = day.addDays(3);
+        }) << false;
+        // Only the low byte of the stored value names the state.
+        QTest::newRow("258 is planned") << planned << with([](auto& a) { a.state = 258; }) << false;
+    }
+    void alarmEditedBetween()
+    {
+        QFETCH(note_store::LoadedAlarm, before);
+        QFETCH(note_store::LoadedAlarm, after);
+        QFETCH(bool, edited);
+        QCOMPARE(note_store::alarmEditedBetween(before, after), edited);
     }
 };
 

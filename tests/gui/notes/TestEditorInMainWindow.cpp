@@ -175,13 +175,13 @@ private Q_SLOTS:
         QCOMPARE(messages,
                  QStringList{QStringLiteral("This note was changed elsewhere while you were "
                                             "editing it. Your text is saved as a new note.")});
-        // Newest first: the seeded note is dated 2030, the new one now.
-        QCOMPARE(listedTitles(main),
-                 (QStringList{QStringLiteral("Plans for June"), QStringLiteral("Plans for May")}));
+        // Newest first: the seeded note is dated 2030, the new one now; the copy says it is one.
+        QCOMPARE(listedTitles(main), (QStringList{QStringLiteral("Plans for June"),
+                                                  QStringLiteral("Plans for May (copy)")}));
         QVERIFY(main.CurrentNoteId > 20);
         QCOMPARE(selectedNoteIds(main), QList<qint32>{main.CurrentNoteId});
         QCOMPARE(noteColumns(db, main.CurrentNoteId, {u"Tytul"_s, u"Tresc"_s}),
-                 QStringLiteral("Plans for May | milk\r\nbread"));
+                 QStringLiteral("Plans for May (copy) | milk\r\nbread"));
         QTRY_VERIFY(seen.editor.isNull());
     }
 

@@ -1,3 +1,4 @@
+#include "core/notes/DraftSlot.h"
 #include "core/storage/AlarmColumns.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/LimitedMemo.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -24,6 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNotSaved = QStringLiteral("The note could not be saved!");
+const QString kChangedElsewhere = QStringLiteral(
+    "This note was changed elsewhere while you were editing it. Your text is saved as a new note.");
 
 bool showAsNew(TFormNotatka& editor)
 {
@@ -69,6 +73,21 @@ void refuseTextWrites(const TestDatabase& db)
 QString noteCount(const TestDatabase& db)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTATKI"));
+}
+
+// The drafts in a folder, as a program starting now would find them for the database.
+QList<NoteDraft> draftsIn(const QString& directory, const TestDatabase& db)
+{
+    QList<NoteDraft> found;
+    for (const auto& slot : DraftSlot::leftBehind(directory, db.path()))
+        if (const auto draft = slot->read())
+            found << *draft;
+    return found;
+}
+
+QStringList draftFiles(const QString& directory)
+{
+    return QDir(directory).entryList({QStringLiteral("*.draft")}, QDir::Files);
 }
 
 } // namespace
@@ -729,7 +748,7 @@ private Q_SLOTS:
         QCOMPARE(watcher.messages, QStringList());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(noteColumns(f.db, 1, {u"Tytul"_s}), QStringLiteral("Shopping list"));
-        QCOMPARE(alarmColumns(f.db, 1), QStringLiteral("2 | 1 | 2030-05-01 | 08:15:00 | NULL"));
+        QCOMPARE(alarmColumns(f.db, 1), QStringLiteral("2 | 1 | 2030-05-01 | 08:15:40 | NULL"));
     }
 
     void alarmAfterSave_data()
@@ -743,7 +762,6 @@ private Q_SLOTS:
         // Stored: kind as given, 2030-05-01 08:15:40. An alarm rewritten from the pickers
         // loses the seconds, which shows that it was written.
         const QString untouched = QStringLiteral(" | 2030-05-01 | 08:15:40 | ");
-        const QString rewritten = QStringLiteral(" | 2030-05-01 | 08:15:00 | NULL");
         const QString replanned = QStringLiteral(" | 2030-06-20 | 07:45:00 | NULL");
         const QString ackNow = QStringLiteral("2030-05-15 14:30:20");
         const auto row = [](const char* name, int stored, int kind, const QString& archive,
@@ -759,7 +777,9 @@ private Q_SLOTS:
             u"3 | 3"_s + untouched + ackNow);
         row("running, cleared", AlarmRunning, 3, u"NULL"_s, "clear",
             u"3 | 3"_s + untouched + ackNow);
-        row("planned, untouched", AlarmPlanned, 3, u"NULL"_s, "none", u"2 | 3"_s + rewritten);
+        // Saving the text alone leaves the alarm as stored, seconds and all.
+        row("planned, untouched", AlarmPlanned, 3, u"NULL"_s, "none",
+            u"2 | 3"_s + untouched + u"NULL"_s);
         row("planned, changed", AlarmPlanned, 3, u"NULL"_s, "change", u"2 | 3"_s + replanned);
         row("planned, cleared", AlarmPlanned, 3, u"NULL"_s, "clear",
             u"0 | 3"_s + untouched + u"NULL"_s);
@@ -1113,9 +1133,7 @@ private Q_SLOTS:
             QCOMPARE(list.refreshes, 1);
             return;
         }
-        QCOMPARE(watcher.messages,
-                 QStringList{QStringLiteral("This note was changed elsewhere while you were "
-                                            "editing it. Your text is saved as a new note.")});
+        QCOMPARE(watcher.messages, QStringList{kChangedElsewhere});
         // Both texts are kept: theirs in the note, mine in a new one that the list shows.
         QCOMPARE(noteCount(db), QStringLiteral("2"));
         QCOMPARE(noteColumns(db, 1, {u"Tytul"_s, u"Tresc"_s}), theirs);
@@ -1123,9 +1141,323 @@ private Q_SLOTS:
         QVERIFY(id > 1);
         QCOMPARE(editor.NoteId, id);
         QCOMPARE(noteColumns(db, id, {u"Tytul"_s, u"Tresc"_s}),
-                 QStringLiteral("typed here | my text"));
-        QCOMPARE(alarmColumns(db, id).left(20), QStringLiteral("2 | 0 | 2030-05-01 |"));
+                 QStringLiteral("typed here (copy) | my text"));
+        // The alarm's moment had passed: the copy is not armed to ring at once.
+        QCOMPARE(alarmColumns(db, id), QStringLiteral("3 | 0 | 2030-05-01 | 08:15:00 | "
+                                                      "2030-05-15 14:30:20"));
         QCOMPARE(list.loads, 1);
+    }
+
+    void aSaveWritesTheAlarmOnlyWhenTheEditorChangedIt_data()
+    {
+        // Two programs open one note with an alarm planned for 2030-05-01 08:15:40 (kind
+        // weekly). The first (A) saves its alarm section, then the second (B) saves.
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("alarmRow");
+        QTest::addColumn<bool>("copied");
+        const QString moved = QStringLiteral("2 | 2 | 2031-05-01 | 08:15:00 | NULL");
+        const QString off = QStringLiteral("0 | 2 | 2030-05-01 | 08:15:40 | NULL");
+        QTest::newRow("A moves it, B edits the text") << "move"
+                                                      << "text" << moved << false;
+        QTest::newRow("A switches it off, B edits the text") << "off"
+                                                             << "text" << off << false;
+        QTest::newRow("A moves it, B moves it too") << "move"
+                                                    << "move" << moved << true;
+        QTest::newRow("A switches it off, B moves it") << "off"
+                                                       << "move" << off << true;
+        QTest::newRow("A moves it, B switches it off") << "move"
+                                                       << "off" << moved << true;
+        QTest::newRow("A edits the text, B moves it")
+            << "text"
+            << "move" << QStringLiteral("2 | 2 | 2030-05-01 | 08:15:40 | NULL") << true;
+    }
+    void aSaveWritesTheAlarmOnlyWhenTheEditorChangedIt()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, alarmRow);
+        QFETCH(bool, copied);
+        TestDatabase db;
+        insertNote(db, NoteSeed{.id = 1,
+                                .title = QStringLiteral("Shared note"),
+                                .alarm = AlarmPlanned,
+                                .kind = AlarmWeekly});
+        auto connectionA = db.open();
+        auto connectionB = db.open();
+        RecordingNoteList listA;
+        RecordingNoteList listB;
+        TFormNotatka a(*connectionA, listA, nullptr, fixedClock());
+        TFormNotatka b(*connectionB, listB, nullptr, fixedClock());
+        QVERIFY(showExisting(a, 1));
+        QVERIFY(showExisting(b, 1));
+        const auto act = [](TFormNotatka& editor, const QString& what, const QString& text) {
+            if (what == QLatin1String("move")) {
+                editor.dtDate->setDate(editor.dtDate->date().addYears(1));
+            } else if (what == QLatin1String("off")) {
+                QTest::mouseClick(editor.cAlarm, Qt::LeftButton);
+            } else {
+                editor.Tresc->setStoredText(text);
+            }
+        };
+        ModalWatcher& watcher = *watcher_;
+        act(a, first, QStringLiteral("A's text"));
+        watcher.messages.clear();
+        a.OK->click();
+        QCOMPARE(watcher.messages, QStringList());
+        QCOMPARE(a.result(), int(QDialog::Accepted));
+        const QString aText = noteColumns(db, 1, {u"Tytul"_s, u"Tresc"_s});
+
+        act(b, second, QStringLiteral("B's text"));
+        b.Tytul->setText(QStringLiteral("Shared note"));
+        b.OK->click();
+        QCOMPARE(b.result(), int(QDialog::Accepted));
+        QCOMPARE(alarmColumns(db, 1), alarmRow);
+        if (!copied) {
+            QCOMPARE(watcher.messages, QStringList());
+            QCOMPARE(noteCount(db), QStringLiteral("1"));
+            QCOMPARE(noteColumns(db, 1, {u"Tresc"_s}), QStringLiteral("B's text"));
+            return;
+        }
+        QCOMPARE(watcher.messages, QStringList{kChangedElsewhere});
+        QCOMPARE(noteCount(db), QStringLiteral("2"));
+        QCOMPARE(noteColumns(db, 1, {u"Tytul"_s, u"Tresc"_s}), aText);
+        const qint32 copy = listB.current;
+        QVERIFY(copy > 1);
+        QCOMPARE(noteColumns(db, copy, {u"Tytul"_s}), QStringLiteral("Shared note (copy)"));
+        QCOMPARE(alarmColumns(db, copy).left(5), second == QLatin1String("off")
+                                                     ? QStringLiteral("0 | 2")
+                                                     : QStringLiteral("2 | 2"));
+    }
+
+    void aCopyNeverRingsForBeingCopied_data()
+    {
+        // Another program changes the text of a note while it is open here; what was typed
+        // becomes a copy, whose alarm is never armed to ring at once.
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<QString>("copyAlarm");
+        const QString ackedNow = QStringLiteral("2030-05-15 14:30:20");
+        QTest::newRow("acknowledged, moment ahead")
+            << int(AlarmAcknowledged) << "'2030.06.01'"
+            << "'2030.05.10 09:00:00'" << false << u"3 | 0 | 2030-06-01 | 08:15:00 | "_s + ackedNow;
+        QTest::newRow("planned, moment passed")
+            << int(AlarmPlanned) << "'2030.05.01'"
+            << "NULL" << false << u"3 | 0 | 2030-05-01 | 08:15:00 | "_s + ackedNow;
+        QTest::newRow("planned, moment ahead")
+            << int(AlarmPlanned) << "'2030.06.01'"
+            << "NULL" << false << u"2 | 0 | 2030-06-01 | 08:15:00 | NULL"_s;
+        QTest::newRow("acknowledged, set again here")
+            << int(AlarmAcknowledged) << "'2030.05.01'"
+            << "'2030.05.10 09:00:00'" << true << u"2 | 0 | 2030-07-01 | 08:15:00 | NULL"_s;
+    }
+    void aCopyNeverRingsForBeingCopied()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, date);
+        QFETCH(QString, archive);
+        QFETCH(bool, touch);
+        QFETCH(QString, copyAlarm);
+        EditorFixture f;
+        insertNote(f.db, NoteSeed{.id = 1, .alarm = stored, .date = date, .archive = archive});
+        auto other = f.db.open();
+        TFormNotatka& editor = f.openEditor();
+        QVERIFY(showExisting(editor, 1));
+        editor.Tresc->setStoredText(QStringLiteral("mine"));
+        if (touch)
+            editor.dtDate->setDate(QDate(2030, 7, 1));
+        other->transact([](DbSession& s) {
+            s.execute(QStringLiteral("UPDATE NOTATKI SET Tresc = 'theirs' WHERE ID = 1"));
+        });
+        editor.OK->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const qint32 copy = f.list.current;
+        QVERIFY(copy > 1);
+        QCOMPARE(noteColumns(f.db, copy, {u"Tytul"_s, u"Tresc"_s}),
+                 QStringLiteral("Shopping (copy) | mine"));
+        QCOMPARE(alarmColumns(f.db, copy), copyAlarm);
+        QCOMPARE(noteColumns(f.db, 1, {u"Tresc"_s}), QStringLiteral("theirs"));
+    }
+
+    void typingKeepsADraftUntilTheUserDecides_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("existing");
+        for (const bool existing : {false, true}) {
+            const char* which = existing ? "existing note" : "new note";
+            QTest::addRow("%s, OK", which) << "ok" << existing;
+            QTest::addRow("%s, Cancel", which) << "cancel" << existing;
+            QTest::addRow("%s, Esc", which) << "escape" << existing;
+            QTest::addRow("%s, close box", which) << "close" << existing;
+        }
+    }
+    void typingKeepsADraftUntilTheUserDecides()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, existing);
+        EditorFixture f;
+        insertNote(f.db, NoteSeed{.id = 4, .alarm = AlarmPlanned});
+        QTemporaryDir drafts;
+        TFormNotatka& editor = f.openEditor();
+        editor.keepDraftsIn(std::make_unique<DraftSlot>(drafts.path(), f.db.path()));
+        QVERIFY(existing ? showExisting(editor, 4) : showAsNew(editor));
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        // Opening writes nothing: there is nothing of the user's yet. (Looked at once for each
+        // kind of note: it takes longer than a draft's delay.)
+        if (how == QLatin1String("ok")) {
+            QTest::qWait(1500);
+            QCOMPARE(draftFiles(drafts.path()), QStringList());
+        }
+
+        QTest::keyClicks(editor.Tytul, QStringLiteral("Call Ann"));
+        QTest::keyClicks(editor.Tresc, QStringLiteral("about Friday"));
+        QTRY_COMPARE_WITH_TIMEOUT(draftFiles(drafts.path()).size(), 1, 10000);
+        const auto draftedMessage = [&] {
+            QFile file(drafts.filePath(draftFiles(drafts.path()).value(0)));
+            file.open(QIODevice::ReadOnly);
+            return note_draft::decode(file.readAll()).value_or(NoteDraft{}).message;
+        };
+        // The keys go in where the cursor was, at the start of the loaded message.
+        QTRY_COMPARE_WITH_TIMEOUT(draftedMessage(),
+                                  existing ? QStringLiteral("about Fridaymilk\r\nbread")
+                                           : QStringLiteral("about Friday"),
+                                  10000);
+
+        if (how == QLatin1String("ok"))
+            QTest::mouseClick(editor.OK, Qt::LeftButton);
+        else if (how == QLatin1String("cancel"))
+            QTest::mouseClick(editor.Anuluj, Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(editor.Tresc, Qt::Key_Escape);
+        else
+            editor.close();
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(draftFiles(drafts.path()), QStringList());
+        QCOMPARE(QDir(drafts.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void aFailedSaveAtTheEndLeavesTheDraft()
+    {
+        // The program is ended (log-out, a signal) while the database cannot be reached: the
+        // note is not stored, and the draft holds all that was typed, the last keys too.
+        EditorFixture f;
+        QTemporaryDir drafts;
+        TFormNotatka& editor = f.openEditor();
+        editor.keepDraftsIn(std::make_unique<DraftSlot>(drafts.path(), f.db.path()));
+        QVERIFY(showAsNew(editor));
+        editor.Tytul->setText(QStringLiteral("Call Ann"));
+        editor.Tresc->setStoredText(QStringLiteral("about Friday"));
+        takeAway(f.dm(), f.db);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^FormNotatka - Can't add new note! - "_s));
+        QVERIFY(!editor.saveForQuit());
+        bringBack(f.db);
+        f.openEditor(); // the first editor and its program are gone
+        const QList<NoteDraft> left = draftsIn(drafts.path(), f.db);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().title, QStringLiteral("Call Ann"));
+        QCOMPARE(left.first().message, QStringLiteral("about Friday"));
+        QCOMPARE(noteCount(f.db), QStringLiteral("0"));
+    }
+
+    void aDraftLeftBehindIsOfferedBack_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("changedMeanwhile");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("new note, kept") << false << false << "Keep";
+        QTest::newRow("new note, thrown away") << false << false << "Throw away";
+        QTest::newRow("existing note, kept") << true << false << "Keep";
+        QTest::newRow("existing note changed meanwhile, kept") << true << true << "Keep";
+        QTest::newRow("existing note, thrown away") << true << false << "Throw away";
+    }
+    void aDraftLeftBehindIsOfferedBack()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, changedMeanwhile);
+        QFETCH(QString, answer);
+        EditorFixture f;
+        insertNote(f.db, NoteSeed{.id = 4});
+        QTemporaryDir drafts;
+        // A program typed into an editor and ended without a word (killed, crashed).
+        {
+            auto dm = f.db.open();
+            RecordingNoteList list;
+            TFormNotatka editor(*dm, list, nullptr, fixedClock());
+            editor.keepDraftsIn(std::make_unique<DraftSlot>(drafts.path(), f.db.path()));
+            QVERIFY(existing ? showExisting(editor, 4) : showAsNew(editor));
+            editor.Tytul->setText(QStringLiteral("Call Ann"));
+            editor.Tresc->setStoredText(QStringLiteral("about Friday"));
+            if (!existing)
+                editor.cAlarm->setChecked(true);
+            editor.dtDate->setDate(QDate(2030, 6, 1));
+            editor.dtTime->setTime(QTime(9, 45));
+            QTRY_COMPARE_WITH_TIMEOUT(draftFiles(drafts.path()).size(), 1, 10000);
+        }
+        if (changedMeanwhile)
+            f.db.execute(QStringLiteral("UPDATE NOTATKI SET Tresc = 'theirs' WHERE ID = 4"));
+        const QString before = noteColumns(f.db, 4, {u"Tytul"_s, u"Tresc"_s, u"Alarm"_s});
+
+        // The next start offers it back.
+        std::vector<std::unique_ptr<DraftSlot>> left =
+            DraftSlot::leftBehind(drafts.path(), f.db.path());
+        QCOMPARE(left.size(), size_t(1));
+        const std::optional<NoteDraft> draft = left.front()->read();
+        QVERIFY(draft);
+        TFormNotatka& editor = f.openEditor();
+        ModalWatcher& watcher = *watcher_;
+        watcher.answerText = answer;
+        watcher.messages.clear();
+        editor.restoreDraft(*draft, std::move(left.front()));
+        // The question comes as soon as the editor is shown.
+        editor.show();
+        QTRY_COMPARE(watcher.messages,
+                     QStringList{QStringLiteral("Recovered text from 2030-05-15 14:30")});
+        // Nothing is stored before the user's OK.
+        QCOMPARE(noteCount(f.db), QStringLiteral("1"));
+        QCOMPARE(noteColumns(f.db, 4, {u"Tytul"_s, u"Tresc"_s, u"Alarm"_s}), before);
+        if (answer == QLatin1String("Throw away")) {
+            QTRY_VERIFY(!editor.isVisible());
+            QCOMPARE(editor.result(), int(QDialog::Rejected));
+            QCOMPARE(draftFiles(drafts.path()), QStringList());
+            QCOMPARE(noteCount(f.db), QStringLiteral("1"));
+            return;
+        }
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.NoteId, existing ? 4 : -1);
+        QCOMPARE(editor.StatusFormatki->text(),
+                 existing ? QStringLiteral("View / Edit") : QStringLiteral("New note"));
+        QCOMPARE(editor.Tytul->text(), QStringLiteral("Call Ann"));
+        QCOMPARE(editor.Tresc->storedText(), QStringLiteral("about Friday"));
+        QCOMPARE(editor.cAlarm->isChecked(), !existing);
+        // Kept, it is the user's typing: the quit question would ask about it.
+        QVERIFY(editor.hasChanges());
+        watcher.messages.clear();
+        editor.OK->click();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(draftFiles(drafts.path()), QStringList());
+        if (!existing) {
+            QCOMPARE(watcher.messages, QStringList());
+            QCOMPARE(noteCount(f.db), QStringLiteral("2"));
+            QCOMPARE(noteColumns(f.db, f.list.current, {u"Tytul"_s, u"Tresc"_s}),
+                     QStringLiteral("Call Ann | about Friday"));
+            QCOMPARE(alarmColumns(f.db, f.list.current),
+                     QStringLiteral("2 | 0 | 2030-06-01 | 09:45:00 | NULL"));
+        } else if (!changedMeanwhile) {
+            QCOMPARE(watcher.messages, QStringList());
+            QCOMPARE(noteCount(f.db), QStringLiteral("1"));
+            QCOMPARE(noteColumns(f.db, 4, {u"Tytul"_s, u"Tresc"_s}),
+                     QStringLiteral("Call Ann | about Friday"));
+        } else {
+            QCOMPARE(watcher.messages, QStringList{kChangedElsewhere});
+            QCOMPARE(noteColumns(f.db, 4, {u"Tytul"_s, u"Tresc"_s}),
+                     QStringLiteral("Shopping | theirs"));
+            QCOMPARE(noteColumns(f.db, f.list.current, {u"Tytul"_s, u"Tresc"_s}),
+                     QStringLiteral("Call Ann (copy) | about Friday"));
+        }
     }
 
     void failedLoadIsReported()
