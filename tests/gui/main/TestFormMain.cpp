@@ -1,4 +1,5 @@
 #include "gui/main/FormMain.h"
+#include "gui/main/NoteListView.h"
 #include "gui/main/Startup.h"
 #include "gui/notes/FormNotatka.h"
 #include "gui/notes/FormUsuwanie.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -144,10 +144,14 @@ private Q_SLOTS:
         form.TrayIconClick();
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
-        // The tray is no longer looked for.
+        // The tray is watched from then on (should it go, another is looked for), and while it
+        // stays nothing changes.
         const int looked = looks;
         QTest::qWait(int(Tray::kHostPollInterval.count()) + 500);
-        QCOMPARE(looks, looked);
+        QVERIFY(looks > looked);
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(form.tray()->isHosted());
+        QVERIFY(form.tray()->icon()->isVisible());
     }
 
     void escapeClearsTheSearchThenHides_data()
