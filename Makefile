@@ -15,7 +15,8 @@ PACKAGES := \
     dbus-daemon tzdata \
     libx11-dev libxtst-dev \
     xvfb openbox trayer dunst xdotool x11-utils x11-apps dbus-bin xfce4-panel gnome-keyring at-spi2-core \
-    appstream desktop-file-utils dpkg-dev lintian fonts-noto-color-emoji
+    appstream desktop-file-utils dpkg-dev lintian fonts-noto-color-emoji \
+    lxqt-panel sway waybar qt6-wayland grim
 # Debian's Firebird server for the tests of a shared database: unpacked into the build folder,
 # not installed. The installed package would add a system service and a "firebird" user, and
 # the engine then gives every lock file a program run as root creates to that user, which

@@ -119,6 +119,22 @@ Choice choose(const Facts& facts)
     return {data + QStringLiteral("/quillbox/") + kFileName, Source::PerUser};
 }
 
+bool isDefault(const QString& path, Facts facts)
+{
+    facts.option.clear();
+    facts.environment.clear();
+    const QString byDefault = choose(facts).path;
+    if (path.isEmpty() || byDefault.isEmpty())
+        return false;
+    // The same file under another spelling (a symbolic link, "./", "..") is the same database.
+    const auto same = [](const QString& file) {
+        const QFileInfo info(file);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return path == byDefault || same(path) == same(byDefault);
+}
+
 Facts factsOfThisProcess(const QString& option)
 {
     Facts facts;

@@ -42,6 +42,10 @@ struct Choice
 
 Choice choose(const Facts& facts);
 
+// Whether path is the database the program opens when the user names none (beside the
+// executable, else the per-user one): a database named by the user may be another one.
+bool isDefault(const QString& path, Facts facts);
+
 // The per-user data directory of the XDG base directory rules: XDG_DATA_HOME when it is an
 // absolute path, otherwise ~/.local/share. Empty when neither can be worked out.
 QString dataHome(const QString& xdgDataHome, const QString& home);

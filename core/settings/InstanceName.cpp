@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace instance_name {
 
@@ -29,7 +30,25 @@ QString serviceName(const QString& databasePath)
         QCryptographicHash::hash(databaseKey(databasePath).toUtf8(), QCryptographicHash::Sha256)
             .toHex()
             .left(32);
-    return QStringLiteral("org.quillbox.Quillbox.Db") + QString::fromLatin1(hash);
+    return QLatin1String(kServicePrefix) + QString::fromLatin1(hash);
+}
+
+QString displayName(const QString& databasePath, bool isDefaultDatabase)
+{
+    const QString program = QStringLiteral("Quillbox");
+    if (isDefaultDatabase || databasePath.isEmpty())
+        return program;
+    // A server's connection string ends in the file's path on the server ("host:/srv/team.ib",
+    // "host:C:\\data\\team.ib"); a local file's name may hold a colon or a backslash.
+    QString file = databasePath;
+    if (firebird_environment::isRemote(file)) {
+        file = file.mid(file.indexOf(QLatin1Char(':')) + 1);
+        file = file.mid(
+            std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
+    } else {
+        file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    return file.isEmpty() ? program : program + QStringLiteral(" - ") + file;
 }
 
 } // namespace instance_name

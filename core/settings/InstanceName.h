@@ -18,4 +18,12 @@ QString databaseKey(const QString& databasePath);
 // of a hash of databaseKey().
 QString serviceName(const QString& databasePath);
 
+// The beginning every program's serviceName() shares, for finding the other programs running.
+inline constexpr char kServicePrefix[] = "org.quillbox.Quillbox.Db";
+
+// The name the program shows in its window caption and on its tray icon: "Quillbox" on the
+// database it opens by default, else "Quillbox - " and the database's file name
+// ("Quillbox - team.ib"), so that two programs on two databases can be told apart.
+QString displayName(const QString& databasePath, bool isDefaultDatabase);
+
 } // namespace instance_name

@@ -1,6 +1,7 @@
 #include "core/settings/WindowLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace window_layout {
 
@@ -55,6 +56,30 @@ QRect reachableGeometry(QRect wanted, const QList<ScreenArea>& screens, QSize mi
     const int top = std::clamp(primary.geometry.height() - size.height() - kBottomMargin,
                                free.top(), std::max(free.top(), free.bottom() + 1 - size.height()));
     return QRect(QPoint(left, top), size);
+}
+
+QRect clearOf(QRect wanted, const QList<QRect>& others, QRect free)
+{
+    const auto covers = [&](const QRect& place) {
+        return std::any_of(others.begin(), others.end(), [&](const QRect& other) {
+            const QPoint apart = other.topLeft() - place.topLeft();
+            return std::abs(apart.x()) < kCascadeStep / 2 && std::abs(apart.y()) < kCascadeStep / 2;
+        });
+    };
+    for (const int direction : {-1, 1}) {
+        QRect place = wanted;
+        // Each step clears at most one window's corner: one more step than windows suffices.
+        for (qsizetype step = 0; step <= others.size(); ++step) {
+            if (!covers(place))
+                return place;
+            place.translate(direction * kCascadeStep, direction * kCascadeStep);
+            // The title bar stays where the user can take hold of it.
+            if (!free.isNull() &&
+                !free.contains(QRect(place.topLeft(), QSize(place.width(), kTitleBarHeight))))
+                break;
+        }
+    }
+    return wanted;
 }
 
 bool platformReportsPositions(const QString& platformName)

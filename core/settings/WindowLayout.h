@@ -60,6 +60,15 @@ inline constexpr int kTitleBarHeight = 30;
 QRect reachableGeometry(QRect wanted, const QList<ScreenArea>& screens,
                         QSize minimum = kMinimumSize);
 
+// How far a window is moved from another program's window it would cover, across and down.
+inline constexpr int kCascadeStep = 32;
+
+// The outer rectangle for a window that would open where the windows of other programs are
+// (others, their outer rectangles): moved up and to the left by kCascadeStep until its corner
+// is at least kCascadeStep / 2 from every other window's corner, or down and to the right
+// where that leaves the free area (free); the wanted rectangle when it covers none of them.
+QRect clearOf(QRect wanted, const QList<QRect>& others, QRect free);
+
 // Whether windows on this platform (QGuiApplication::platformName()) learn and choose their
 // position on the screen. Under Wayland the compositor places windows and tells them nothing.
 bool platformReportsPositions(const QString& platformName);

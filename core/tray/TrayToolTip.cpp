@@ -2,9 +2,8 @@
 
 namespace tray_tooltip {
 
-QString text(const QStringList& runningTitles)
+QString text(const QStringList& runningTitles, const QString& name)
 {
-    const QString name = QStringLiteral("Quillbox");
     if (runningTitles.isEmpty())
         return name;
     QStringList lines{runningTitles.size() == 1 ? name + QStringLiteral(" - alarm running")

@@ -19,6 +19,7 @@
 #include "gui/platform/Look.h"
 #include "gui/platform/OuterGeometryKeeper.h"
 #include "gui/platform/PlainMessage.h"
+#include "gui/tray/StatusNotifierItem.h"
 #include "gui/tray/Tray.h"
 #include "gui/web/FormOProgramie.h"
 
@@ -37,7 +38,11 @@
 FormMainOptions FormMainOptions::forThisDesktop()
 {
     FormMainOptions options;
-    options.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    // The watcher first: asked while a watcher is on the bus, Qt would make its tray icons
+    // status-notifier items for the whole run, and none could dock in an XEmbed tray that
+    // takes the panel's place later (see Tray).
+    options.trayAvailable = StatusNotifierItem::watcherPresent(QDBusConnection::sessionBus()) ||
+                            QSystemTrayIcon::isSystemTrayAvailable();
     options.draftDirectory = DraftSlot::userDirectory();
     return options;
 }
@@ -46,7 +51,7 @@ TFormMain::TFormMain(TDM& dm, FormMainOptions options, QWidget* parent)
     : QMainWindow(parent), dm_(dm), options_(std::move(options))
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Quillbox"));
+    setWindowTitle(options_.name);
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // With a tray icon to reach it, the window keeps out of the taskbar and task switcher.
@@ -59,6 +64,14 @@ TFormMain::TFormMain(TDM& dm, FormMainOptions options, QWidget* parent)
     // The icon first: it is what the user waits for at start, and the window is built while
     // the tray takes it in.
     tray_ = new Tray(this, options_.trayAvailable, options_.trayProbe);
+    tray_->setName(options_.name);
+    // The tray went and none came back: the window is the way in now, with a taskbar button.
+    connect(tray_, &Tray::hostLost, this, [this] {
+        if (isVisible())
+            return;
+        setWindowFlag(Qt::Tool, false);
+        ShowMainWindow();
+    });
 
     notesModel_ = new NoteListModel(this);
     setUpControls(this, notesModel_);
@@ -134,6 +147,17 @@ void TFormMain::connectControls()
     connect(Ukryj, &QAction::triggered, this, &TFormMain::UkryjExecute);
     connect(OProgramie, &QAction::triggered, this, &TFormMain::OProgramieClick);
     UpdateCommandState();
+}
+
+QRect TFormMain::outerRect() const
+{
+    return outerGeometry_->outer();
+}
+
+void TFormMain::keepClearOf(const QList<QRect>& others)
+{
+    if (!outerGeometry_->hasBeenShown())
+        outerGeometry_->keepClearOf(others);
 }
 
 bool TFormMain::ShowMainWindow()

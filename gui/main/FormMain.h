@@ -37,6 +37,8 @@ struct FormMainOptions
     bool trayAvailable = true;
     // When set, replaces the look for a tray that comes after the start (see Tray).
     std::function<bool()> trayProbe;
+    // The name in the caption and on the tray icon (core/settings/InstanceName.h).
+    QString name = QStringLiteral("Quillbox");
     std::chrono::milliseconds alarmInterval = TAlarmChecker::kInterval;
     std::chrono::milliseconds blinkInterval = TBlinkingItems::kInterval;
     // The clock the alarm checker reads for each note.
@@ -163,6 +165,10 @@ public:
 
     // The tray icon and its menu.
     Tray* tray() const { return tray_; }
+    // The window's outer rectangle, shown or hidden; and, before it is first shown, a move off
+    // the corners of other programs' windows (OuterGeometryKeeper::keepClearOf).
+    QRect outerRect() const;
+    void keepClearOf(const QList<QRect>& others);
     TAlarmChecker* alarmChecker() const { return workers_->alarmChecker(); }
     TBlinkingItems* blinkingItems() const { return workers_->blinkingItems(); }
     bool isQuitting() const { return quitting_; }

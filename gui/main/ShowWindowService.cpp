@@ -1,7 +1,10 @@
 #include "gui/main/ShowWindowService.h"
 
+#include "core/settings/InstanceName.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QLoggingCategory>
 
 namespace {
@@ -62,4 +65,32 @@ bool ShowWindowService::askToShow(const QDBusConnection& bus, const QString& ser
 void ShowWindowService::Show()
 {
     Q_EMIT showRequested();
+}
+
+QRect ShowWindowService::Geometry() const
+{
+    return geometry_ ? geometry_() : QRect();
+}
+
+QList<QRect> ShowWindowService::otherWindows(const QDBusConnection& bus, const QString& ownName,
+                                             int timeoutMs)
+{
+    QList<QRect> windows;
+    if (!bus.isConnected() || !bus.interface())
+        return windows;
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String(instance_name::kServicePrefix)) || name == ownName)
+            continue;
+        QDBusMessage call = QDBusMessage::createMethodCall(name, kObjectPath, kInterface,
+                                                           QStringLiteral("Geometry"));
+        call.setAutoStartService(false);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            continue;
+        const QRect window = qdbus_cast<QRect>(reply.arguments().constFirst());
+        if (window.isValid())
+            windows << window;
+    }
+    return windows;
 }

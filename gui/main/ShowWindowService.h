@@ -7,8 +7,11 @@
 // one keeps answering.
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <functional>
 
 class ShowWindowService : public QObject
 {
@@ -30,8 +33,16 @@ public:
     static bool askToShow(const QDBusConnection& bus, const QString& serviceName,
                           int timeoutMs = 10000);
 
+    // What Geometry answers: the window's outer rectangle, shown or hidden.
+    void setGeometrySource(std::function<QRect()> source) { geometry_ = std::move(source); }
+    // The outer rectangles of the windows of the other programs running on bus (each on a
+    // database of its own), as they answer within timeoutMs each; ownName is left out.
+    static QList<QRect> otherWindows(const QDBusConnection& bus, const QString& ownName,
+                                     int timeoutMs = 1000);
+
 public Q_SLOTS:
     Q_SCRIPTABLE void Show();
+    Q_SCRIPTABLE QRect Geometry() const;
 
 Q_SIGNALS:
     void showRequested();
@@ -39,4 +50,5 @@ Q_SIGNALS:
 private:
     QDBusConnection bus_{QString()};
     QString serviceName_;
+    std::function<QRect()> geometry_;
 };

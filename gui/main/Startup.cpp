@@ -239,7 +239,10 @@ void showAsAsked(TFormMain& form)
 int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
                   TerminationSignals& termination, bool showWindow, ProcessEnd* end)
 {
-    const FormMainOptions options = FormMainOptions::forThisDesktop();
+    FormMainOptions options = FormMainOptions::forThisDesktop();
+    options.name = instance_name::displayName(
+        databasePath,
+        database_location::isDefault(databasePath, database_location::factsOfThisProcess({})));
     TFormMain form(dm, options);
     traceStage("window built");
     if (qEnvironmentVariableIntValue("QUILLBOX_TRACE") == 1)
@@ -247,7 +250,11 @@ int runMainWindow(QApplication& app, TDM& dm, const QString& databasePath,
     auto* showService = new ShowWindowService(&form);
     QObject::connect(showService, &ShowWindowService::showRequested, &form,
                      [&form] { showAsAsked(form); });
-    showService->offer(QDBusConnection::sessionBus(), instance_name::serviceName(databasePath));
+    const QString serviceName = instance_name::serviceName(databasePath);
+    showService->setGeometrySource([&form] { return form.outerRect(); });
+    showService->offer(QDBusConnection::sessionBus(), serviceName);
+    // A second program on another database opens its window beside the first one's.
+    form.keepClearOf(ShowWindowService::otherWindows(QDBusConnection::sessionBus(), serviceName));
     // Without a tray icon the window is the only way in.
     if (showWindow)
         showAsAsked(form);

@@ -46,6 +46,16 @@ void OuterGeometryKeeper::setOuter(QRect outer)
     apply();
 }
 
+void OuterGeometryKeeper::keepClearOf(const QList<QRect>& others)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect wanted = outer();
+    const QRect clear =
+        window_layout::clearOf(wanted, others, primary ? primary->availableGeometry() : QRect());
+    if (clear != wanted)
+        setOuter(clear);
+}
+
 QRect OuterGeometryKeeper::outer() const
 {
     // Until a frame is known the window is its own outer rectangle: its position is the outer
@@ -84,6 +94,32 @@ void OuterGeometryKeeper::follow(bool showing)
     // before the window is mapped, so this is still the rectangle the program asked for.
     if (showing && !geometry_.isFramed())
         geometry_ = window_layout::OuterGeometry(QRect(window_->pos(), window_->size()), minimum_);
-    if (geometry_.windowReported(window_->geometry(), handle->frameMargins()))
+    if (showing) {
+        placing_ = true;
+        corrections_ = 0;
+    }
+    const QRect client = window_->geometry();
+    const QMargins frame = handle->frameMargins();
+    // While the window manager frames a window it has just mapped, the window is reported for
+    // a moment at the corner of its new frame, (0, 0), before the frame is where it was asked
+    // to be; taken as a move by the user, that corner became the window's place (and, resized
+    // there, the window went to it). Until the window is reported where it was put, another
+    // place is the window manager's doing: the window is put back, a few times at most, should
+    // the window manager insist.
+    if (placing_ && geometry_.isFramed() && !frame.isNull()) {
+        if (geometry_.frameReported(frame)) {
+            apply();
+            return;
+        }
+        const QRect reported = client.marginsAdded(frame);
+        if (reported.topLeft() == geometry_.outer().topLeft()) {
+            placing_ = false;
+        } else if (corrections_ < kMaxCorrections) {
+            ++corrections_;
+            window_->move(geometry_.outer().topLeft());
+            return;
+        }
+    }
+    if (geometry_.windowReported(client, frame))
         apply();
 }

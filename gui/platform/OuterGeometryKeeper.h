@@ -24,6 +24,9 @@ public:
     // (window_layout::reachableGeometry); never smaller than the minimum size, grown with a
     // font larger than designed (gui/platform/FontScale.h).
     void setOuter(QRect outer);
+    // Moves the window, not shown yet, off the corners of the other windows given (outer
+    // rectangles of other programs' windows; window_layout::clearOf).
+    void keepClearOf(const QList<QRect>& others);
     // The window's outer rectangle, whether it is shown or hidden. Where the platform tells
     // windows nothing of their position, the position is the one given: the window's size is
     // all there is to learn.
@@ -45,4 +48,8 @@ private:
     QPoint givenPosition_;
     bool positionsReported_;
     bool shown_ = false;
+    // Shown and not yet reported where it was put (see follow()).
+    bool placing_ = false;
+    int corrections_ = 0;
+    static constexpr int kMaxCorrections = 5;
 };

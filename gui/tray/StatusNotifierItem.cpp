@@ -84,6 +84,7 @@ public:
         : QDBusAbstractAdaptor(item), item_(item)
     {
         setAutoRelaySignals(false);
+        connect(item, &StatusNotifierItem::newTitle, this, &StatusNotifierItemAdaptor::NewTitle);
         connect(item, &StatusNotifierItem::newIcon, this, &StatusNotifierItemAdaptor::NewIcon);
         connect(item, &StatusNotifierItem::newAttentionIcon, this,
                 &StatusNotifierItemAdaptor::NewAttentionIcon);
@@ -141,18 +142,28 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QMenu* menu, QObject
                                             this);
     connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
             &StatusNotifierItem::watcherRegistered);
-    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { hosted_ = false; });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        hosted_ = false;
+        emit watcherLost();
+    });
     bus_.connect(kWatcherService, kWatcherPath, kWatcherService,
                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered()));
 }
 
 StatusNotifierItem::~StatusNotifierItem()
 {
+    hide();
+}
+
+void StatusNotifierItem::hide()
+{
     if (!shown_)
         return;
     bus_.unregisterObject(kMenuPath);
     bus_.unregisterObject(kItemPath);
     bus_.unregisterService(serviceName_);
+    serviceName_.clear();
+    shown_ = false;
 }
 
 bool StatusNotifierItem::watcherPresent(const QDBusConnection& bus)
@@ -294,6 +305,14 @@ void StatusNotifierItem::setToolTip(const QString& text)
         return;
     toolTip_ = text;
     emit newToolTip();
+}
+
+void StatusNotifierItem::setTitle(const QString& title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    emit newTitle();
 }
 
 void StatusNotifierItem::setNeedsAttention(bool attention)

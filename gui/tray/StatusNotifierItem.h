@@ -66,7 +66,11 @@ public:
     // Puts the item on the bus and registers it with the watcher, now and whenever a watcher
     // comes again. False when the bus refused the item's name or objects.
     bool show();
+    // Takes the item off the bus, so the panel drops it (as when the icon docks in another
+    // kind of tray); show() puts it back.
+    void hide();
     bool isShown() const { return shown_; }
+    const QDBusConnection& bus() const { return bus_; }
     // The name the item has on the bus.
     QString serviceName() const { return serviceName_; }
 
@@ -74,12 +78,14 @@ public:
     void setIcon(const QIcon& icon);
     void setAttentionIcon(const QIcon& icon);
     void setToolTip(const QString& text);
+    // The name panels show for the item ("Quillbox" unless set).
+    void setTitle(const QString& title);
     void setNeedsAttention(bool attention);
     bool needsAttention() const { return needsAttention_; }
 
     // For the adaptor: what the panel reads.
     QString id() const { return QStringLiteral("Quillbox"); }
-    QString title() const { return id(); }
+    QString title() const { return title_; }
     QString status() const
     {
         return needsAttention_ ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
@@ -94,6 +100,8 @@ public:
 signals:
     // A watcher with a host is on the bus, after none was: a panel came.
     void hostArrived();
+    // The watcher left the bus: the panel that showed the item is gone.
+    void watcherLost();
     // The panel's doings.
     void activated(const QPoint& where);
     void contextMenuRequested(const QPoint& where);
@@ -101,6 +109,7 @@ signals:
     // The protocol's change signals, relayed by the adaptor.
     void newIcon();
     void newAttentionIcon();
+    void newTitle();
     void newToolTip();
     void newStatus(const QString& status);
 
@@ -123,4 +132,5 @@ private:
     mutable StatusNotifierPixmaps iconPixmaps_;
     mutable StatusNotifierPixmaps attentionPixmaps_;
     QString toolTip_;
+    QString title_ = QStringLiteral("Quillbox");
 };

@@ -27,38 +27,55 @@ Tray::Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe)
     menu_->addSeparator()->setObjectName(QStringLiteral("N1"));
     close_ = menu_->addAction(QStringLiteral("Close"));
     close_->setObjectName(QStringLiteral("PMZakoncz"));
-
-    icon_ = new QSystemTrayIcon(icons::trayIcon(), this);
-    icon_->setToolTip(tray_tooltip::text({}));
-    icon_->setContextMenu(menu_);
+    toolTip_ = tray_tooltip::text({}, name_);
     clock_.start();
-    connect(icon_, &QSystemTrayIcon::activated, this, &Tray::activated);
+    if (!hostProbe_)
+        hostProbe_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     item_ = new StatusNotifierItem(bus, menu_, this);
     item_->setIcon(icons::trayIcon());
     item_->setAttentionIcon(icons::trayAttentionIcon());
-    item_->setToolTip(icon_->toolTip());
+    item_->setToolTip(toolTip_);
     connect(item_, &StatusNotifierItem::activated, this,
             [this] { activated(QSystemTrayIcon::Trigger); });
     // For panels that leave the menu to the program.
     connect(item_, &StatusNotifierItem::contextMenuRequested, this,
             [this](const QPoint& where) { menu_->popup(where); });
+    connect(item_, &StatusNotifierItem::hostArrived, this, &Tray::statusNotifierHostArrived);
+    connect(item_, &StatusNotifierItem::watcherLost, this, [this] {
+        if (host_ == Host::Item)
+            hostWent();
+    });
+
+    hostPoll_ = new QTimer(this);
+    hostPoll_->setInterval(kHostPollInterval);
+    connect(hostPoll_, &QTimer::timeout, this, &Tray::lookForHost);
+    hostReturn_ = new QTimer(this);
+    hostReturn_->setSingleShot(true);
+    hostReturn_->setInterval(kHostReturnTime);
+    connect(hostReturn_, &QTimer::timeout, this, [this] {
+        if (host_ != Host::None)
+            return;
+        hosted_ = false;
+        emit hostLost();
+    });
 
     if (StatusNotifierItem::watcherPresent(bus) && item_->show()) {
-        usesItem_ = true;
+        host_ = Host::Item;
         hosted_ = true;
-    } else if (hosted_) {
-        icon_->show();
     } else {
-        connect(item_, &StatusNotifierItem::hostArrived, this, &Tray::statusNotifierHostArrived);
-        if (!hostProbe_)
-            hostProbe_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-        hostPoll_ = new QTimer(this);
-        hostPoll_->setInterval(kHostPollInterval);
-        connect(hostPoll_, &QTimer::timeout, this, &Tray::lookForHost);
-        hostPoll_->start();
+        makeIcon();
+        if (hosted_) {
+            icon_->show();
+            host_ = Host::XEmbed;
+            // Seen now, the tray is missed as soon as it goes, even before the next look.
+            xembedSeen_ = hostProbe_();
+        }
     }
+    // Looks for a tray while there is none, and watches the XEmbed tray while it is in use.
+    if (host_ != Host::Item)
+        hostPoll_->start();
 
     notifications_ = new DesktopNotifications(QDBusConnection::sessionBus(), this);
     connect(notifications_, &DesktopNotifications::activated, this, &Tray::balloonClicked);
@@ -67,32 +84,105 @@ Tray::Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe)
 
 Tray::~Tray() = default;
 
+void Tray::makeIcon()
+{
+    if (icon_)
+        return;
+    icon_ = new QSystemTrayIcon(currentIcon(), this);
+    icon_->setToolTip(toolTip_);
+    icon_->setContextMenu(menu_);
+    connect(icon_, &QSystemTrayIcon::activated, this, &Tray::activated);
+}
+
+QIcon Tray::currentIcon() const
+{
+    return attention_ ? icons::trayAttentionIcon() : icons::trayIcon();
+}
+
+void Tray::setName(const QString& name)
+{
+    name_ = name;
+    item_->setTitle(name);
+    toolTip_ = tray_tooltip::text(runningTitles_, name_);
+    item_->setToolTip(toolTip_);
+    if (icon_)
+        icon_->setToolTip(toolTip_);
+}
+
 void Tray::lookForHost()
 {
-    if (!hostProbe_())
+    if (host_ == Host::XEmbed) {
+        // Qt docks the icon again by itself should the same kind of tray come back; a tray
+        // that has gone for good (replaced by a status-notifier panel) is noticed here.
+        if (hostProbe_())
+            xembedSeen_ = true;
+        else if (xembedSeen_)
+            hostWent();
         return;
-    if (hosted_)
+    }
+    if (host_ != Host::None)
         return;
-    // Once shown, the icon docks again by itself should the tray go and come back.
-    icon_->show();
-    hostCame();
+    // A watcher first: asking Qt for a tray while a watcher is on the bus would make its tray
+    // icons status-notifier items for the rest of the run.
+    if (StatusNotifierItem::watcherPresent(item_->bus())) {
+        if (useItem())
+            hostCame();
+        return;
+    }
+    if (hostProbe_()) {
+        useXEmbed();
+        hostCame();
+    }
 }
 
 void Tray::statusNotifierHostArrived()
 {
-    if (hosted_ || !item_->show())
+    if (host_ != Host::None || !useItem())
         return;
-    // The item registers again by itself whenever the panel comes back.
-    usesItem_ = true;
     hostCame();
+}
+
+bool Tray::useItem()
+{
+    if (!item_->show())
+        return false;
+    // The item registers again by itself whenever the panel comes back.
+    if (icon_)
+        icon_->hide();
+    host_ = Host::Item;
+    hostPoll_->stop();
+    return true;
+}
+
+void Tray::useXEmbed()
+{
+    // Shown in both kinds of tray at once, the icon would appear twice on a panel that is both.
+    item_->hide();
+    makeIcon();
+    // Once shown, the icon docks again by itself should the tray go and come back.
+    icon_->show();
+    host_ = Host::XEmbed;
+    xembedSeen_ = true;
 }
 
 void Tray::hostCame()
 {
-    hostPoll_->stop();
-    disconnect(item_, &StatusNotifierItem::hostArrived, this, &Tray::statusNotifierHostArrived);
+    hostReturn_->stop();
+    const bool wasHosted = hosted_;
     hosted_ = true;
-    emit hostArrived();
+    // A tray that takes over from one that went away while the window was hidden is no news
+    // to the window.
+    if (!wasHosted)
+        emit hostArrived();
+}
+
+void Tray::hostWent()
+{
+    host_ = Host::None;
+    xembedSeen_ = false;
+    if (!hostPoll_->isActive())
+        hostPoll_->start();
+    hostReturn_->start();
 }
 
 void Tray::activated(QSystemTrayIcon::ActivationReason reason)
@@ -139,17 +229,20 @@ void Tray::showRunningAlarms(const QStringList& titles)
     const bool attention = !titles.isEmpty();
     if (attention != attention_) {
         attention_ = attention;
-        icon_->setIcon(attention ? icons::trayAttentionIcon() : icons::trayIcon());
+        if (icon_)
+            icon_->setIcon(currentIcon());
         // A status-notifier panel is told both ways: by the status, for panels that draw the
         // attention picture for it, and by the picture itself, for those that do not. XFCE's
         // panel, told by the status alone, kept the attention picture after the status went
         // back.
-        item_->setIcon(icon_->icon());
+        item_->setIcon(currentIcon());
         item_->setNeedsAttention(attention);
     }
     if (titles != runningTitles_) {
         runningTitles_ = titles;
-        icon_->setToolTip(tray_tooltip::text(titles));
-        item_->setToolTip(icon_->toolTip());
+        toolTip_ = tray_tooltip::text(titles, name_);
+        if (icon_)
+            icon_->setToolTip(toolTip_);
+        item_->setToolTip(toolTip_);
     }
 }

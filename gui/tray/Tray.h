@@ -7,6 +7,7 @@
 #include "core/tray/ClickDebounce.h"
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QObject>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -29,21 +30,37 @@ public:
     // How often a tray is looked for while the desktop has none.
     static constexpr std::chrono::milliseconds kHostPollInterval{2000};
 
+    // How long the window waits for a tray to come back after the one in use went away (a
+    // panel restarted, or replaced by another kind) before it shows itself.
+    static constexpr std::chrono::milliseconds kHostReturnTime{5000};
+
     // menuParent owns the menu (a QMenu needs a widget parent to follow its look). With a
     // status-notifier watcher on the session bus the icon is a status-notifier item of our own;
     // else, hosted: the desktop has an XEmbed tray now, and the icon is shown in it. Without
     // either a tray is looked for: an XEmbed tray every kHostPollInterval with hostProbe (by
     // default whether Qt finds a system tray), a watcher with a host as the bus announces it,
     // and the icon is shown in whichever comes first: a panel often starts after the programs
-    // of a login.
+    // of a login. Whenever the tray in use goes away (the watcher leaves the bus, the XEmbed
+    // tray is no longer found) both kinds are looked for again; when none has come within
+    // kHostReturnTime, hostLost() tells the window to show itself.
+    //
+    // Qt decides once per process whether its tray icons are status-notifier items or XEmbed
+    // icons, the first time one is made or a tray is looked for: the XEmbed icon is therefore
+    // made, and Qt asked, only while no watcher is on the bus.
     Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe = {});
     ~Tray() override;
 
-    // The icon in an XEmbed tray (Qt's); it holds the picture and tooltip either way.
+    // The icon in an XEmbed tray (Qt's); null until the program has been without a
+    // status-notifier watcher (see above).
     QSystemTrayIcon* icon() const { return icon_; }
+    // The text the icon shows as its tooltip, and the picture it shows now.
+    QString toolTip() const { return toolTip_; }
+    QIcon currentIcon() const;
+    // The name the icon and its tooltip show: "Quillbox", or with the database's name.
+    void setName(const QString& name);
     // The icon as a status-notifier item; shown on the bus when the desktop's tray is one.
     StatusNotifierItem* statusNotifierItem() const { return item_; }
-    bool usesStatusNotifierItem() const { return usesItem_; }
+    bool usesStatusNotifierItem() const { return host_ == Host::Item; }
     QMenu* menu() const { return menu_; }
     QAction* openAction() const { return open_; }
     QAction* newNoteAction() const { return newNote_; }
@@ -74,19 +91,37 @@ signals:
     void clicked();
     // A click on an alarm balloon, or on the alarm window.
     void balloonClicked();
-    // A tray came after the start, and the icon is in it now.
+    // A tray came after the start, or after the one in use went away, and the icon is in it
+    // now.
     void hostArrived();
+    // The tray in use went away and none came back within kHostReturnTime: the window is the
+    // way in now.
+    void hostLost();
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);
     void showAlarmWindow(const QString& title, const QString& text);
+    enum class Host
+    {
+        None,
+        Item,
+        XEmbed
+    };
     void lookForHost();
     void statusNotifierHostArrived();
+    bool useItem();
+    void useXEmbed();
     void hostCame();
+    void hostWent();
+    void makeIcon();
 
     QSystemTrayIcon* icon_ = nullptr;
     StatusNotifierItem* item_ = nullptr;
-    bool usesItem_ = false;
+    Host host_ = Host::None;
+    // An XEmbed tray was found by the probe while in use: its absence now means it went.
+    bool xembedSeen_ = false;
+    QString name_ = QStringLiteral("Quillbox");
+    QString toolTip_;
     QMenu* menu_ = nullptr;
     QAction* open_ = nullptr;
     QAction* newNote_ = nullptr;
@@ -102,4 +137,5 @@ private:
     bool hosted_ = false;
     std::function<bool()> hostProbe_;
     QTimer* hostPoll_ = nullptr;
+    QTimer* hostReturn_ = nullptr;
 };

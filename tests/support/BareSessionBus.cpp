@@ -1,5 +1,8 @@
 #include "BareSessionBus.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+
 QByteArray bareSessionBusConfig()
 {
     return QByteArrayLiteral(
@@ -16,4 +19,18 @@ QByteArray bareSessionBusConfig()
   </policy>
 </busconfig>
 )");
+}
+
+QString busAddressOf(QProcess& daemon, int timeoutMs)
+{
+    if (!daemon.waitForStarted(timeoutMs))
+        return {};
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        daemon.waitForReadyRead(100);
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        if (!address.isEmpty())
+            return address;
+    }
+    return {};
 }

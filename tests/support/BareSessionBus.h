@@ -5,5 +5,12 @@
 // starts or registers itself.
 
 #include <QByteArray>
+#include <QString>
+
+class QProcess;
 
 QByteArray bareSessionBusConfig();
+
+// The address a bus daemon started with --print-address prints first; empty when it did not
+// start or print one within timeoutMs.
+QString busAddressOf(QProcess& daemon, int timeoutMs = 10000);

@@ -3,9 +3,9 @@
 #include "core/storage/SqlText.h"
 #include "gui/main/NoteListFill.h"
 #include "gui/main/NoteListModel.h"
+#include "gui/main/NoteListView.h"
 
 #include <QLineEdit>
-#include "gui/main/NoteListView.h"
 #include <QtTest>
 
 void insertNote(const TestDatabase& db, qint32 id, const QString& title, const QString& created,

@@ -1,6 +1,7 @@
 #include "support/XDesktop.h"
 
 #include "support/BareSessionBus.h"
+#include "support/StatusNotifierBus.h"
 #include "support/XwdImage.h"
 
 #include <QDeadlineTimer>
@@ -49,14 +50,8 @@ XDesktop::XDesktop(Options options)
     bus->start(QStringLiteral("dbus-daemon"),
                busArguments +
                    QStringList{QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (!bus->waitForStarted(10000) || !waitFor(
-                                           [&] {
-                                               bus->waitForReadyRead(100);
-                                               busAddress_ =
-                                                   QString::fromUtf8(bus->readLine()).trimmed();
-                                               return !busAddress_.isEmpty();
-                                           },
-                                           10000)) {
+    busAddress_ = busAddressOf(*bus);
+    if (busAddress_.isEmpty()) {
         whyNot_ = QStringLiteral("the session bus did not start");
         return;
     }
@@ -206,18 +201,7 @@ bool XDesktop::startStatusNotifierPanel()
     if (!startPart(QStringLiteral("xfconfd"), settingsDaemon, {}, env) ||
         !startPart(QStringLiteral("xfce4-panel"), QStringLiteral("xfce4-panel"),
                    {QStringLiteral("--disable-wm-check")}, env) ||
-        !waitFor(
-            [this] {
-                return run(QStringLiteral("dbus-send"),
-                           {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                            QStringLiteral("--dest=org.kde.StatusNotifierWatcher"),
-                            QStringLiteral("/StatusNotifierWatcher"),
-                            QStringLiteral("org.freedesktop.DBus.Properties.Get"),
-                            QStringLiteral("string:org.kde.StatusNotifierWatcher"),
-                            QStringLiteral("string:IsStatusNotifierHostRegistered")})
-                    .contains(QStringLiteral("boolean true"));
-            },
-            30000)) {
+        !waitFor([this] { return statusNotifierHostRegistered(); }, 30000)) {
         whyNot_ = QStringLiteral("the status-notifier panel did not start on %1:%2")
                       .arg(display_, partReport());
         return false;
@@ -225,49 +209,82 @@ bool XDesktop::startStatusNotifierPanel()
     return true;
 }
 
+bool XDesktop::statusNotifierHostRegistered() const
+{
+    return status_notifier_bus::hostRegistered(runner());
+}
+
+bool XDesktop::startLxqtPanel()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lxqt-panel")).isEmpty()) {
+        whyNot_ = QStringLiteral("lxqt-panel is not installed");
+        return false;
+    }
+    lxqtHome_ = std::make_unique<QTemporaryDir>();
+    const QString configFile = lxqtHome_->filePath(QStringLiteral("panel.conf"));
+    QFile config(configFile);
+    if (!config.open(QIODevice::WriteOnly)) {
+        whyNot_ = QStringLiteral("the panel's settings could not be written");
+        return false;
+    }
+    config.write(R"(panels=panel1
+
+[panel1]
+plugins=statusnotifier
+position=Top
+desktop=0
+panelSize=32
+iconSize=24
+
+[statusnotifier]
+alignment=Right
+type=statusnotifier
+)");
+    config.close();
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), lxqtHome_->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), lxqtHome_->filePath(QStringLiteral("cache")));
+    if (!startPart(QStringLiteral("lxqt-panel"), QStringLiteral("lxqt-panel"),
+                   {QStringLiteral("--configfile"), configFile}, env) ||
+        !waitFor([this] { return statusNotifierHostRegistered(); }, 30000)) {
+        whyNot_ = QStringLiteral("LXQt's panel did not start on %1:%2").arg(display_, partReport());
+        return false;
+    }
+    return true;
+}
+
+bool XDesktop::stopPart(const QString& program)
+{
+    for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+        QProcess& part = **it;
+        if (part.program() != program || part.state() == QProcess::NotRunning)
+            continue;
+        if (&part == monitor_)
+            monitor_ = nullptr;
+        part.terminate();
+        if (!part.waitForFinished(10000)) {
+            part.kill();
+            part.waitForFinished(5000);
+        }
+        parts_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 QStringList XDesktop::statusNotifierItems() const
 {
-    const QString reply = run(QStringLiteral("dbus-send"),
-                              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                               QStringLiteral("--dest=org.kde.StatusNotifierWatcher"),
-                               QStringLiteral("/StatusNotifierWatcher"),
-                               QStringLiteral("org.freedesktop.DBus.Properties.Get"),
-                               QStringLiteral("string:org.kde.StatusNotifierWatcher"),
-                               QStringLiteral("string:RegisteredStatusNotifierItems")});
-    QStringList items;
-    const QRegularExpression item(QStringLiteral("string \"([^\"]+)\""));
-    for (auto it = item.globalMatch(reply); it.hasNext();)
-        items << it.next().captured(1);
-    return items;
+    return status_notifier_bus::items(runner());
 }
 
 bool XDesktop::activateStatusNotifierItem(const QString& item) const
 {
-    const qsizetype slash = item.indexOf(QLatin1Char('/'));
-    if (slash <= 0)
-        return false;
-    return !run(QStringLiteral("dbus-send"),
-                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                 QStringLiteral("--dest=") + item.left(slash), item.mid(slash),
-                 QStringLiteral("org.kde.StatusNotifierItem.Activate"), QStringLiteral("int32:0"),
-                 QStringLiteral("int32:0")})
-                .isNull();
+    return status_notifier_bus::activate(runner(), item);
 }
 
 QString XDesktop::statusNotifierProperty(const QString& item, const QString& name) const
 {
-    const qsizetype slash = item.indexOf(QLatin1Char('/'));
-    if (slash <= 0)
-        return {};
-    const QString reply = run(QStringLiteral("dbus-send"),
-                              {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                               QStringLiteral("--dest=") + item.left(slash), item.mid(slash),
-                               QStringLiteral("org.freedesktop.DBus.Properties.Get"),
-                               QStringLiteral("string:org.kde.StatusNotifierItem"),
-                               QStringLiteral("string:") + name});
-    const QRegularExpressionMatch value =
-        QRegularExpression(QStringLiteral("variant\\s+string \"([^\"]*)\"")).match(reply);
-    return value.hasMatch() ? value.captured(1) : QString();
+    return status_notifier_bus::property(runner(), item, name);
 }
 
 bool XDesktop::clickStatusNotifierMenu(const QString& item, const QString& label) const
@@ -372,6 +389,13 @@ QProcessEnvironment XDesktop::environment() const
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
+}
+
+status_notifier_bus::Runner XDesktop::runner() const
+{
+    return [this](const QString& program, const QStringList& arguments) {
+        return run(program, arguments);
+    };
 }
 
 QString XDesktop::run(const QString& program, const QStringList& arguments) const

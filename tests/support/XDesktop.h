@@ -5,6 +5,7 @@
 // (dunst), all started by the test and ended with it. Programs started with environment()
 // run on that desktop; the tools of x11-utils and xdotool look at it and drive it.
 
+#include "support/StatusNotifierBus.h"
 #include "support/XvfbServer.h"
 
 #include <QImage>
@@ -52,6 +53,16 @@ public:
     // too) on a configuration of its own, and waits until its host has registered with the
     // status-notifier watcher on the session bus. False (and whyNot()) when it did not.
     bool startStatusNotifierPanel();
+    // Starts LXQt's panel along the top edge with nothing but its status-notifier area (a
+    // watcher and host of its own; no XEmbed tray), on a configuration of its own, and waits
+    // until its host has registered. False (and whyNot()) when it did not.
+    bool startLxqtPanel();
+    // Ends the part started as program ("trayer", "xfce4-panel", "lxqt-panel") and waits until
+    // it is gone, as when a panel is quit to be replaced by another. False when no such part
+    // runs.
+    bool stopPart(const QString& program);
+    // Whether a status-notifier host has registered with the watcher on the session bus now.
+    bool statusNotifierHostRegistered() const;
     // The status-notifier items registered with the panel's watcher (bus name and path each).
     QStringList statusNotifierItems() const;
     // What the panel sends for a click on an item (bus name and path, as listed above).
@@ -99,6 +110,7 @@ public:
     QString notificationTraffic() const;
 
 private:
+    status_notifier_bus::Runner runner() const;
     QImage readWindow(const QStringList& which) const;
     bool startPart(const QString& name, const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& environment = {});
@@ -111,6 +123,7 @@ private:
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<QTemporaryFile> busConfig_;
     std::unique_ptr<QTemporaryDir> panelHome_;
+    std::unique_ptr<QTemporaryDir> lxqtHome_;
     QString display_;
     QString busAddress_;
     std::vector<std::unique_ptr<QProcess>> parts_;

@@ -109,6 +109,36 @@ private Q_SLOTS:
         QCOMPARE(choice.source, source);
     }
 
+    // Only a database other than the one opened by default is named in the caption.
+    void isDefault_data()
+    {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("isDefault");
+        QTest::newRow("beside the program") << true << u"/opt/q/dbn.ib"_s << true;
+        QTest::newRow("the per-user one, none beside")
+            << false << u"/h/.local/share/quillbox/dbn.ib"_s << true;
+        QTest::newRow("the per-user one, one beside")
+            << true << u"/h/.local/share/quillbox/dbn.ib"_s << false;
+        QTest::newRow("another spelling") << true << u"/opt/q/../q/./dbn.ib"_s << true;
+        QTest::newRow("another file") << true << u"/srv/team.ib"_s << false;
+        QTest::newRow("on a server") << false << u"host:/h/.local/share/quillbox/dbn.ib"_s << false;
+    }
+    void isDefault()
+    {
+        QFETCH(bool, beside);
+        QFETCH(QString, path);
+        QFETCH(bool, isDefault);
+        Facts facts;
+        // What the user chose is no default, whatever it names.
+        facts.option = path;
+        facts.executableDir = QStringLiteral("/opt/q");
+        facts.besideExecutableExists = beside;
+        facts.home = QStringLiteral("/h");
+        facts.workingDir = QStringLiteral("/work");
+        QCOMPARE(database_location::isDefault(path, facts), isDefault);
+    }
+
     // A server's database is opened through its server and gets no lock directory of ours.
     void serverPaths_data()
     {

@@ -91,6 +91,35 @@ private Q_SLOTS:
         QVERIFY(name.size() <= 255);
         QVERIFY(name.startsWith(QStringLiteral("org.quillbox.Quillbox.Db")));
     }
+
+    // The caption and the tray icon name a database the user chose by its file name, and the
+    // default one not at all.
+    void displayNameNamesTheDatabase_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the default one")
+            << path(QStringLiteral("dbn.ib")) << true << QStringLiteral("Quillbox");
+        QTest::newRow("another file")
+            << path(QStringLiteral("a/team.ib")) << false << QStringLiteral("Quillbox - team.ib");
+        QTest::newRow("colon in a file's name")
+            << path(QStringLiteral("a/x:1.ib")) << false << QStringLiteral("Quillbox - x:1.ib");
+        QTest::newRow("on a server")
+            << QStringLiteral("host:/srv/team.ib") << false << QStringLiteral("Quillbox - team.ib");
+        QTest::newRow("on a server, with a port") << QStringLiteral("host/3051:/srv/notes/team.ib")
+                                                  << false << QStringLiteral("Quillbox - team.ib");
+        QTest::newRow("on a Windows server") << QStringLiteral("host:C:\\data\\team.ib") << false
+                                             << QStringLiteral("Quillbox - team.ib");
+        QTest::newRow("none") << QString() << false << QStringLiteral("Quillbox");
+    }
+    void displayNameNamesTheDatabase()
+    {
+        QFETCH(QString, database);
+        QFETCH(bool, isDefault);
+        QFETCH(QString, name);
+        QCOMPARE(instance_name::displayName(database, isDefault), name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInstanceName)

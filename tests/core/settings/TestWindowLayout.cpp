@@ -227,6 +227,38 @@ private Q_SLOTS:
         QCOMPARE(resolveColumnWidth(40, kDefaultTitleWidth), 100);
         QCOMPARE(resolveColumnWidth(240, kDefaultDateWidth), 240);
     }
+
+    // A second program's window opens beside the first one's: moved up and left a step from
+    // each window it would cover, down and right where up and left leave the free area.
+    void clearOf_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QList<QRect>>("others");
+        QTest::addColumn<QRect>("clear");
+        const QRect free(0, 0, 1280, 1000);
+        const QRect home(940, 564, 300, 400);
+        const auto at = [&](int dx, int dy) { return home.translated(dx, dy); };
+        QTest::newRow("alone") << home << QList<QRect>{} << home;
+        QTest::newRow("elsewhere") << home << QList<QRect>{QRect(10, 10, 300, 400)} << home;
+        QTest::newRow("on the first") << home << QList<QRect>{home} << at(-32, -32);
+        QTest::newRow("a few pixels off the first")
+            << home << QList<QRect>{at(5, -7)} << at(-32, -32);
+        QTest::newRow("on the first and the second")
+            << home << QList<QRect>{home, at(-32, -32)} << at(-64, -64);
+        QTest::newRow("in the top left corner, on another")
+            << QRect(0, 0, 300, 400) << QList<QRect>{QRect(0, 0, 300, 400)}
+            << QRect(32, 32, 300, 400);
+        QTest::newRow("nowhere clear keeps the place")
+            << QRect(0, 0, 1280, 1000) << QList<QRect>{QRect(0, 0, 1280, 1000)}
+            << QRect(0, 0, 1280, 1000);
+    }
+    void clearOf()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QList<QRect>, others);
+        QFETCH(QRect, clear);
+        QCOMPARE(window_layout::clearOf(wanted, others, QRect(0, 0, 1280, 1000)), clear);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWindowLayout)

@@ -43,6 +43,22 @@ private Q_SLOTS:
         // A desktop that renders rich text for a tooltip that looks like it renders none here.
         QVERIFY(!Qt::mightBeRichText(text));
     }
+
+    // A program on another database than its default one names it on the first line.
+    void textOfANamedDatabase_data()
+    {
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no alarm runs") << QStringList{} << QStringLiteral("Quillbox - team.ib");
+        QTest::newRow("one") << QStringList{QStringLiteral("Milk")}
+                             << QStringLiteral("Quillbox - team.ib - alarm running\nMilk");
+    }
+    void textOfANamedDatabase()
+    {
+        QFETCH(QStringList, titles);
+        QFETCH(QString, expected);
+        QCOMPARE(tray_tooltip::text(titles, QStringLiteral("Quillbox - team.ib")), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestTrayToolTip)

@@ -144,10 +144,14 @@ private Q_SLOTS:
         form.TrayIconClick();
         QTRY_VERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
-        // The tray is no longer looked for.
+        // The tray is watched from then on (should it go, another is looked for), and while it
+        // stays nothing changes.
         const int looked = looks;
         QTest::qWait(int(Tray::kHostPollInterval.count()) + 500);
-        QCOMPARE(looks, looked);
+        QVERIFY(looks > looked);
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(form.tray()->isHosted());
+        QVERIFY(form.tray()->icon()->isVisible());
     }
 
     void escapeClearsTheSearchThenHides_data()

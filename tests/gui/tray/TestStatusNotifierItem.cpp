@@ -294,6 +294,67 @@ private Q_SLOTS:
         QVERIFY(!watcher_->connection().interface()->isServiceRegistered(item));
     }
 
+    // The tray in use goes away and another kind may take its place: a status-notifier panel
+    // replaced by an XEmbed tray, an XEmbed tray replaced by a status-notifier panel, or
+    // nothing. The icon moves to whichever comes (and leaves the other, so a panel that is both
+    // does not show it twice); with none, the window is told to show itself.
+    void aTrayThatGoesIsLookedForAgain_data()
+    {
+        QTest::addColumn<bool>("startsInPanel");
+        QTest::addColumn<bool>("xembedComes");
+        QTest::addColumn<bool>("panelComes");
+        QTest::newRow("panel replaced by an XEmbed tray") << true << true << false;
+        QTest::newRow("XEmbed tray replaced by a panel") << false << false << true;
+        QTest::newRow("panel gone for good") << true << false << false;
+        QTest::newRow("XEmbed tray gone for good") << false << false << false;
+    }
+    void aTrayThatGoesIsLookedForAgain()
+    {
+        QFETCH(bool, startsInPanel);
+        QFETCH(bool, xembedComes);
+        QFETCH(bool, panelComes);
+        bool xembed = !startsInPanel;
+        if (!startsInPanel)
+            watcher_->leave();
+        auto* tray = new Tray(window_.get(), true, [&] { return xembed; });
+        QSignalSpy arrived(tray, &Tray::hostArrived);
+        QSignalSpy lost(tray, &Tray::hostLost);
+        QCOMPARE(tray->usesStatusNotifierItem(), startsInPanel);
+        if (startsInPanel) {
+            QTRY_COMPARE(watcher_->registered.size(), 1);
+            watcher_->leave();
+        } else {
+            QVERIFY(tray->icon()->isVisible());
+            // Seen by the tray's look before it goes.
+            QTest::qWait(int(Tray::kHostPollInterval.count()) + 500);
+            xembed = false;
+        }
+        watcher_->registered.clear();
+        if (xembedComes)
+            xembed = true;
+        if (panelComes)
+            QVERIFY(watcher_->come());
+        const int inTime = int((Tray::kHostPollInterval * 2 + Tray::kHostReturnTime).count());
+        if (xembedComes) {
+            QTRY_VERIFY_WITH_TIMEOUT(tray->icon() && tray->icon()->isVisible(), inTime);
+            QVERIFY(!tray->usesStatusNotifierItem());
+            QVERIFY(!tray->statusNotifierItem()->isShown());
+        } else if (panelComes) {
+            QTRY_COMPARE_WITH_TIMEOUT(watcher_->registered.size(), 1, inTime);
+            QVERIFY(tray->usesStatusNotifierItem());
+            QVERIFY(!tray->icon()->isVisible());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, inTime);
+            QVERIFY(!tray->isHosted());
+            return;
+        }
+        QTest::qWait(int(Tray::kHostReturnTime.count()));
+        QVERIFY(tray->isHosted());
+        QCOMPARE(lost.size(), 0);
+        // The window was in a tray all along: no news for it.
+        QCOMPARE(arrived.size(), 0);
+    }
+
 private:
     PrivateSessionBus bus_;
     std::unique_ptr<PanelWatcher> watcher_;
