@@ -147,6 +147,12 @@ private Q_SLOTS:
             u"The database's folder is read-only."_s);
         row("lock folder", ErrorKind::LockFolder,
             u"The lock folder .dbn.lock beside the database cannot be written."_s);
+        row("unsafe lock folder", ErrorKind::LockFolderUnsafe,
+            u"The lock folder .dbn.lock beside the database is not safe (a link, another user's "
+            u"file in it, or not sticky): it is not used."_s);
+        row("engine folder taken", ErrorKind::EngineFolder,
+            u"The program's private engine folder (quillbox-firebird) belongs to another user or "
+            u"cannot be made."_s);
         row("missing", ErrorKind::FileMissing, u"The database file is missing or was moved."_s);
         row("moved while running", ErrorKind::FileMoved,
             u"The database file was moved or replaced while the program was running."_s);
