@@ -1,7 +1,8 @@
 // Build tool: writes the program's icon into a hicolor icon theme tree, one PNG per size,
 // drawn by the same code as the tray icon.
 //   quillbox_render_icons <output dir> <size>...   writes <output
-//   dir>/<size>x<size>/apps/quillbox.png
+//   dir>/<size>x<size>/apps/quillbox.png and, for a tray icon that asks for attention,
+//   quillbox-attention.png beside it
 #include "gui/platform/Icons.h"
 
 #include <QDir>
@@ -24,8 +25,11 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(args[1]).arg(size);
-        if (!QDir().mkpath(folder) ||
-            !icons::applicationIcon(size).save(folder + QStringLiteral("/quillbox.png"))) {
+        const auto file = [&folder](const char* name) {
+            return QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name));
+        };
+        if (!QDir().mkpath(folder) || !icons::applicationIcon(size).save(file(icons::kThemeName)) ||
+            !icons::attentionImage(size).save(file(icons::kAttentionThemeName))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(folder));
             return 1;
         }

@@ -282,6 +282,9 @@ int run(QApplication& app, const QString& databasePath, bool showWindow, Process
 {
     // The name status-notifier panels give the tray item (its Id and Title).
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    // The desktop entry: desktops group the program's notifications under it, and Wayland
+    // compositors know its windows by it.
+    QApplication::setDesktopFileName(QStringLiteral(QUILLBOX_APP_ID));
     // No application display name: the xcb platform would append it to every window title,
     // and captions are exactly the windows' own texts.
     QApplication::setQuitOnLastWindowClosed(false);

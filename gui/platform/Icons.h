@@ -25,6 +25,11 @@ QPixmap greyed(const QPixmap& picture);
 // The sizes in pixels that panels draw tray icons at.
 inline constexpr std::array kTrayIconSizes{16, 22, 24, 32, 48, 64};
 
+// The names the two tray pictures have in the desktop's icon theme (hicolor), where the
+// installation puts them.
+inline constexpr char kThemeName[] = "quillbox";
+inline constexpr char kAttentionThemeName[] = "quillbox-attention";
+
 // The tray's sticky note drawn at size x size pixels, for the desktop's icon theme and the tray.
 QImage applicationIcon(int size);
 // The sticky note with the red alarm clock, for a tray icon that asks for attention.

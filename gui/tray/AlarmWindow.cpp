@@ -21,7 +21,7 @@ constexpr int kTextWidth = 320;
 } // namespace
 
 AlarmWindow::AlarmWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AlarmWindow"));
@@ -58,6 +58,9 @@ AlarmWindow::AlarmWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row, 1);
     layout->addLayout(buttons);
+    // A dialog of a fixed size, as big as its text: window managers and tiling compositors
+    // float it above the other windows rather than tile it into the screen's layout.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     if (scale > 1.0) {
         // The style's margins and gaps, grown with the rest.
         const auto grow = [scale](int pixels) { return int(std::lround(pixels * scale)); };

@@ -1,11 +1,14 @@
 #include "gui/tray/DBusMenuExporter.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
+#include <QTimer>
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItem& item)
 {
@@ -96,6 +99,23 @@ void registerTypes()
     qDBusRegisterMetaType<DBusMenuEvent>();
     qDBusRegisterMetaType<DBusMenuEventList>();
     qDBusRegisterMetaType<QList<int>>();
+    // The bus finds the types of an adaptor's parameters by the names they are written with:
+    // a list known only as QList<...> leaves the method or signal that takes it unexported.
+    qRegisterMetaType<DBusMenuItemList>("DBusMenuItemList");
+    qRegisterMetaType<DBusMenuItemKeysList>("DBusMenuItemKeysList");
+    qRegisterMetaType<DBusMenuEventList>("DBusMenuEventList");
+}
+
+// The value a property has on an entry that does not set it.
+QVariant defaultValue(const QString& name)
+{
+    if (name == QLatin1String("enabled") || name == QLatin1String("visible"))
+        return true;
+    if (name == QLatin1String("type"))
+        return QStringLiteral("standard");
+    if (name == QLatin1String("label"))
+        return QString();
+    return {};
 }
 
 // A mnemonic's ampersand becomes the protocol's underscore; a literal underscore is doubled.
@@ -144,8 +164,10 @@ public:
 
 public Q_SLOTS:
     uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
-                   DBusMenuLayoutItem& layout)
+                   const QDBusMessage& call, DBusMenuLayoutItem& layout)
     {
+        if (!known(parentId, call))
+            return 0;
         layout = exporter_->layout(parentId, recursionDepth, propertyNames);
         return exporter_->revision();
     }
@@ -153,13 +175,22 @@ public Q_SLOTS:
     {
         return exporter_->groupProperties(ids, propertyNames);
     }
-    QDBusVariant GetProperty(int id, const QString& name)
+    QDBusVariant GetProperty(int id, const QString& name, const QDBusMessage& call)
     {
-        return QDBusVariant(exporter_->property(id, name));
+        if (!known(id, call))
+            return QDBusVariant(0);
+        const QVariant value = exporter_->property(id, name);
+        if (!value.isValid()) {
+            refuse(call, QStringLiteral("menu entry %1 has no property %2").arg(id).arg(name));
+            return QDBusVariant(0);
+        }
+        return QDBusVariant(value);
     }
-    void Event(int id, const QString& eventId, const QDBusVariant& /*data*/, uint /*timestamp*/)
+    void Event(int id, const QString& eventId, const QDBusVariant& /*data*/, uint /*timestamp*/,
+               const QDBusMessage& call)
     {
-        exporter_->event(id, eventId);
+        if (known(id, call))
+            exporter_->event(id, eventId);
     }
     QList<int> EventGroup(const DBusMenuEventList& events)
     {
@@ -171,10 +202,18 @@ public Q_SLOTS:
         return idErrors;
     }
     // The entries never change on being opened: nothing to update.
-    bool AboutToShow(int /*id*/) { return false; }
-    QList<int> AboutToShowGroup(const QList<int>& /*ids*/, QList<int>& idErrors)
+    bool AboutToShow(int id, const QDBusMessage& call)
+    {
+        known(id, call);
+        return false;
+    }
+    QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors)
     {
         idErrors.clear();
+        for (const int id : ids) {
+            if (!exporter_->contains(id))
+                idErrors << id;
+        }
         return {};
     }
 
@@ -185,6 +224,22 @@ Q_SIGNALS:
     void ItemActivationRequested(int id, uint timestamp);
 
 private:
+    // Whether the id names an entry; when not, the caller gets an error in place of a reply.
+    bool known(int id, const QDBusMessage& call)
+    {
+        if (exporter_->contains(id))
+            return true;
+        refuse(call, QStringLiteral("no menu entry %1").arg(id));
+        return false;
+    }
+
+    // Answers the call with an InvalidArgs error; what the method returns is not sent.
+    void refuse(const QDBusMessage& call, const QString& why)
+    {
+        call.setDelayedReply(true);
+        exporter_->bus().send(call.createErrorReply(QDBusError::InvalidArgs, why));
+    }
+
     DBusMenuExporter* exporter_;
 };
 
@@ -192,26 +247,63 @@ DBusMenuExporter::DBusMenuExporter(QMenu* menu, QObject* parent) : QObject(paren
 {
     registerTypes();
     new DBusMenuAdaptor(this);
-    // A panel holds a copy of the entries: any change to one is a new layout for it to read.
-    for (QAction* action : menu->actions()) {
-        connect(action, &QAction::changed, this, [this] {
-            ++revision_;
-            emit layoutUpdated(revision_, 0);
-        });
-    }
+    // A panel holds a copy of the entries: an entry that comes, goes or changes is a new
+    // layout for it to read, one for all the changes of a moment.
+    menu->installEventFilter(this);
 }
 
 bool DBusMenuExporter::exportOn(QDBusConnection bus, const QString& path)
 {
-    return bus.registerObject(path, this, QDBusConnection::ExportAdaptors);
+    bus_ = bus;
+    return bus_.registerObject(path, this, QDBusConnection::ExportAdaptors);
+}
+
+bool DBusMenuExporter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == menu_ && (type == QEvent::ActionAdded || type == QEvent::ActionRemoved ||
+                             type == QEvent::ActionChanged)) {
+        if (type == QEvent::ActionRemoved)
+            ids_.remove(static_cast<QActionEvent*>(event)->action());
+        if (!layoutPending_) {
+            layoutPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                layoutPending_ = false;
+                ++revision_;
+                emit layoutUpdated(revision_, 0);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QList<QAction*> DBusMenuExporter::entries() const
+{
+    return menu_ ? menu_->actions() : QList<QAction*>();
+}
+
+int DBusMenuExporter::idOf(QAction* action) const
+{
+    auto found = ids_.find(action);
+    if (found == ids_.end())
+        found = ids_.insert(action, ++lastId_);
+    return found.value();
 }
 
 QAction* DBusMenuExporter::action(int id) const
 {
-    if (!menu_)
+    if (id <= 0)
         return nullptr;
-    const QList<QAction*> actions = menu_->actions();
-    return id >= 1 && id <= actions.size() ? actions.at(id - 1) : nullptr;
+    for (QAction* entry : entries()) {
+        if (idOf(entry) == id)
+            return entry;
+    }
+    return nullptr;
+}
+
+bool DBusMenuExporter::contains(int id) const
+{
+    return id == 0 || action(id) != nullptr;
 }
 
 QVariantMap DBusMenuExporter::properties(int id, const QStringList& names) const
@@ -247,10 +339,11 @@ DBusMenuLayoutItem DBusMenuExporter::layout(int parentId, int depth,
     item.id = parentId;
     item.properties = properties(parentId, propertyNames);
     // The menu is one level deep: only the root has entries under it.
-    if (parentId == 0 && depth != 0 && menu_) {
-        const qsizetype count = menu_->actions().size();
-        for (int id = 1; id <= count; ++id)
+    if (parentId == 0 && depth != 0) {
+        for (QAction* entry : entries()) {
+            const int id = idOf(entry);
             item.children << DBusMenuLayoutItem{id, properties(id, propertyNames), {}};
+        }
     }
     return item;
 }
@@ -258,9 +351,15 @@ DBusMenuLayoutItem DBusMenuExporter::layout(int parentId, int depth,
 DBusMenuItemList DBusMenuExporter::groupProperties(const QList<int>& ids,
                                                    const QStringList& propertyNames) const
 {
+    QList<int> asked = ids;
+    if (asked.isEmpty()) {
+        asked << 0;
+        for (QAction* entry : entries())
+            asked << idOf(entry);
+    }
     DBusMenuItemList items;
-    for (const int id : ids) {
-        if (id == 0 || action(id))
+    for (const int id : asked) {
+        if (contains(id))
             items << DBusMenuItem{id, properties(id, propertyNames)};
     }
     return items;
@@ -268,14 +367,19 @@ DBusMenuItemList DBusMenuExporter::groupProperties(const QList<int>& ids,
 
 QVariant DBusMenuExporter::property(int id, const QString& name) const
 {
-    return properties(id, {}).value(name);
+    if (!contains(id))
+        return {};
+    const QVariant value = properties(id, {}).value(name);
+    return value.isValid() ? value : defaultValue(name);
 }
 
 bool DBusMenuExporter::event(int id, const QString& eventId)
 {
+    if (id == 0)
+        return true;
     QAction* entry = action(id);
     if (!entry)
-        return id == 0;
+        return false;
     if (eventId == QLatin1String("clicked") && entry->isEnabled() && !entry->isSeparator()) {
         // After the reply has gone: the action may end the program.
         QMetaObject::invokeMethod(entry, &QAction::trigger, Qt::QueuedConnection);

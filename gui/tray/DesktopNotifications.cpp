@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 const QString DesktopNotifications::kService = QStringLiteral("org.freedesktop.Notifications");
@@ -131,6 +132,11 @@ void DesktopNotifications::notify(const QString& appName, const QString& summary
 void DesktopNotifications::send(const Notification& notification)
 {
     QVariantMap hints;
+    // Critical: the service keeps an alarm until it is answered, and knows it matters.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
+    // The desktop entry's name, by which a desktop groups the notifications under the program.
+    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), entry);
     if (!notification.picture.isNull())
         hints.insert(QStringLiteral("image-data"), imageData(notification.picture));
     const uint replacesId = notification.replacePrevious && shown_.contains(lastId_) ? lastId_ : 0;

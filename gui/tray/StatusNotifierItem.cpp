@@ -69,11 +69,11 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
     Q_PROPERTY(QString IconThemePath READ empty)
-    Q_PROPERTY(QString IconName READ empty)
+    Q_PROPERTY(QString IconName READ iconName)
     Q_PROPERTY(StatusNotifierPixmaps IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ empty)
     Q_PROPERTY(StatusNotifierPixmaps OverlayIconPixmap READ noPixmaps)
-    Q_PROPERTY(QString AttentionIconName READ empty)
+    Q_PROPERTY(QString AttentionIconName READ attentionIconName)
     Q_PROPERTY(StatusNotifierPixmaps AttentionIconPixmap READ attentionIconPixmap)
     Q_PROPERTY(QString AttentionMovieName READ empty)
     Q_PROPERTY(StatusNotifierToolTip ToolTip READ toolTip)
@@ -99,6 +99,8 @@ public:
     QString status() const { return item_->status(); }
     int windowId() const { return 0; }
     QString empty() const { return {}; }
+    QString iconName() const { return item_->iconName(); }
+    QString attentionIconName() const { return item_->attentionIconName(); }
     StatusNotifierPixmaps iconPixmap() const { return item_->iconPixmaps(); }
     StatusNotifierPixmaps noPixmaps() const { return {}; }
     StatusNotifierPixmaps attentionIconPixmap() const { return item_->attentionPixmaps(); }
@@ -109,7 +111,7 @@ public:
 
 public Q_SLOTS:
     void Activate(int x, int y) { emit item_->activated(QPoint(x, y)); }
-    void SecondaryActivate(int /*x*/, int /*y*/) {}
+    void SecondaryActivate(int x, int y) { emit item_->secondaryActivated(QPoint(x, y)); }
     void ContextMenu(int x, int y) { emit item_->contextMenuRequested(QPoint(x, y)); }
     void Scroll(int /*delta*/, const QString& /*orientation*/) {}
     void ProvideXdgActivationToken(const QString& /*token*/) {}
@@ -271,16 +273,18 @@ StatusNotifierPixmaps StatusNotifierItem::pixmaps(const QIcon& icon)
     return pictures;
 }
 
-void StatusNotifierItem::setIcon(const QIcon& icon)
+void StatusNotifierItem::setIcon(const QIcon& icon, const QString& themeName)
 {
     icon_ = icon;
+    iconName_ = themeName;
     iconPixmaps_.clear();
     emit newIcon();
 }
 
-void StatusNotifierItem::setAttentionIcon(const QIcon& icon)
+void StatusNotifierItem::setAttentionIcon(const QIcon& icon, const QString& themeName)
 {
     attentionIcon_ = icon;
+    attentionIconName_ = themeName;
     attentionPixmaps_.clear();
     emit newAttentionIcon();
 }

@@ -74,9 +74,10 @@ public:
     // The name the item has on the bus.
     QString serviceName() const { return serviceName_; }
 
-    // What the panel shows. The pictures are taken at every size the icon offers.
-    void setIcon(const QIcon& icon);
-    void setAttentionIcon(const QIcon& icon);
+    // What the panel shows: the icon theme's picture of that name, or these pictures, taken
+    // at every size the icon offers.
+    void setIcon(const QIcon& icon, const QString& themeName);
+    void setAttentionIcon(const QIcon& icon, const QString& themeName);
     void setToolTip(const QString& text);
     // The name panels show for the item ("Quillbox" unless set).
     void setTitle(const QString& title);
@@ -86,6 +87,10 @@ public:
     // For the adaptor: what the panel reads.
     QString id() const { return QStringLiteral("Quillbox"); }
     QString title() const { return title_; }
+    // The names of the pictures in the desktop's icon theme: a host that finds them there
+    // draws them sharp at its own size, else it takes the pictures offered beside them.
+    const QString& iconName() const { return iconName_; }
+    const QString& attentionIconName() const { return attentionIconName_; }
     QString status() const
     {
         return needsAttention_ ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
@@ -104,6 +109,8 @@ signals:
     void watcherLost();
     // The panel's doings.
     void activated(const QPoint& where);
+    // A middle click.
+    void secondaryActivated(const QPoint& where);
     void contextMenuRequested(const QPoint& where);
 
     // The protocol's change signals, relayed by the adaptor.
@@ -129,6 +136,8 @@ private:
     bool needsAttention_ = false;
     QIcon icon_;
     QIcon attentionIcon_;
+    QString iconName_;
+    QString attentionIconName_;
     mutable StatusNotifierPixmaps iconPixmaps_;
     mutable StatusNotifierPixmaps attentionPixmaps_;
     QString toolTip_;

@@ -34,11 +34,13 @@ Tray::Tray(QWidget* menuParent, bool hosted, std::function<bool()> hostProbe)
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     item_ = new StatusNotifierItem(bus, menu_, this);
-    item_->setIcon(icons::trayIcon());
-    item_->setAttentionIcon(icons::trayAttentionIcon());
+    item_->setIcon(icons::trayIcon(), QLatin1String(icons::kThemeName));
+    item_->setAttentionIcon(icons::trayAttentionIcon(), QLatin1String(icons::kAttentionThemeName));
     item_->setToolTip(toolTip_);
     connect(item_, &StatusNotifierItem::activated, this,
             [this] { activated(QSystemTrayIcon::Trigger); });
+    connect(item_, &StatusNotifierItem::secondaryActivated, this,
+            [this] { activated(QSystemTrayIcon::MiddleClick); });
     // For panels that leave the menu to the program.
     connect(item_, &StatusNotifierItem::contextMenuRequested, this,
             [this](const QPoint& where) { menu_->popup(where); });
@@ -187,6 +189,11 @@ void Tray::hostWent()
 
 void Tray::activated(QSystemTrayIcon::ActivationReason reason)
 {
+    // A middle click writes a new note.
+    if (reason == QSystemTrayIcon::MiddleClick) {
+        newNote_->trigger();
+        return;
+    }
     // An XEmbed tray reports a double click as a click and then a double click; a
     // status-notifier panel as two activations. Either way it is one click.
     if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
@@ -203,7 +210,9 @@ void Tray::showAlarmBalloon(const QString& title, const QString& text, bool cont
     // While the bus has not yet said whether the service is there, the notification is tried:
     // when nobody takes it, failed() brings it to the alarm window.
     if (notifications_->service() != DesktopNotifications::Service::Missing) {
-        notifications_->notify(QStringLiteral("Quillbox"), title, text,
+        // The balloon's lines end in CR+LF; notification services break lines at LF.
+        notifications_->notify(QStringLiteral("Quillbox"), title,
+                               QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                                icons::trayIcon().pixmap(QSize(32, 32), 1.0).toImage(),
                                continuesPass && previousOnBus_);
         previousOnBus_ = true;
@@ -235,7 +244,8 @@ void Tray::showRunningAlarms(const QStringList& titles)
         // attention picture for it, and by the picture itself, for those that do not. XFCE's
         // panel, told by the status alone, kept the attention picture after the status went
         // back.
-        item_->setIcon(currentIcon());
+        item_->setIcon(currentIcon(),
+                       QLatin1String(attention ? icons::kAttentionThemeName : icons::kThemeName));
         item_->setNeedsAttention(attention);
     }
     if (titles != runningTitles_) {
@@ -244,5 +254,25 @@ void Tray::showRunningAlarms(const QStringList& titles)
         if (icon_)
             icon_->setToolTip(toolTip_);
         item_->setToolTip(toolTip_);
+        listRunningAlarms();
     }
+}
+
+void Tray::listRunningAlarms()
+{
+    // Not every host shows the tooltip: the menu names the running alarms too, at its top, so
+    // each is two clicks away wherever the icon is.
+    qDeleteAll(alarmEntries_);
+    alarmEntries_.clear();
+    for (const QString& title : std::as_const(runningTitles_)) {
+        QString label = QStringLiteral("Open: ") + title;
+        // The title as typed: an ampersand in it marks no mnemonic.
+        label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* entry = new QAction(label, menu_);
+        connect(entry, &QAction::triggered, this, &Tray::balloonClicked);
+        menu_->insertAction(open_, entry);
+        alarmEntries_ << entry;
+    }
+    if (!alarmEntries_.isEmpty())
+        alarmEntries_ << menu_->insertSeparator(open_);
 }

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -79,7 +80,9 @@ public:
     AlarmWindow* alarmWindow() const { return alarmWindow_.get(); }
 
     // Shows which alarms run: with the titles of the running alarms (newest first) the icon
-    // asks for attention and its tooltip names them; with none, the plain icon and name.
+    // asks for attention, its tooltip names them and the menu starts with an entry for each
+    // ("Open: <title>", which shows them as a click on the alarm balloon does); with none, the
+    // plain icon, name and menu.
     void showRunningAlarms(const QStringList& titles);
     bool showsAttention() const { return attention_; }
 
@@ -87,9 +90,10 @@ public:
     bool isHosted() const { return hosted_; }
 
 signals:
-    // A left click on the icon; the activations of a double click make one.
+    // A left click on the icon; the activations of a double click make one. (A middle click
+    // triggers the menu's New note.)
     void clicked();
-    // A click on an alarm balloon, or on the alarm window.
+    // A click on an alarm balloon, on the alarm window, or on a running alarm in the menu.
     void balloonClicked();
     // A tray came after the start, or after the one in use went away, and the icon is in it
     // now.
@@ -114,6 +118,7 @@ private:
     void hostCame();
     void hostWent();
     void makeIcon();
+    void listRunningAlarms();
 
     QSystemTrayIcon* icon_ = nullptr;
     StatusNotifierItem* item_ = nullptr;
@@ -134,6 +139,8 @@ private:
     std::unique_ptr<AlarmWindow> alarmWindow_;
     bool attention_ = false;
     QStringList runningTitles_;
+    // The menu's entries of the running alarms, and the separator under them.
+    QList<QAction*> alarmEntries_;
     bool hosted_ = false;
     std::function<bool()> hostProbe_;
     QTimer* hostPoll_ = nullptr;

@@ -34,8 +34,12 @@ class TestInstallation : public QObject
             QStringLiteral("usr/%1/libquillbox_publicity.so")
                 .arg(QLatin1String(QUILLBOX_MODULE_DIR)),
         };
-        for (const QString& size : iconSizes())
-            files << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/quillbox.png").arg(size);
+        for (const QString& size : iconSizes()) {
+            for (const QString& name :
+                 {QStringLiteral("quillbox"), QStringLiteral("quillbox-attention")})
+                files
+                    << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size, name);
+        }
         files.sort();
         return files;
     }
@@ -129,13 +133,21 @@ private Q_SLOTS:
         QVERIFY(shipped.open(QIODevice::ReadOnly) && empty.open(QIODevice::ReadOnly));
         QVERIFY(shipped.readAll() == empty.readAll());
 
+        // The plain picture and the one that asks for attention, at each size.
         for (const QString& size : iconSizes()) {
-            const QImage icon(
-                usr + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quillbox.png").arg(size));
-            QCOMPARE(icon.size(), QSize(size.toInt(), size.toInt()));
-            QVERIFY(icon.hasAlphaChannel());
-            // Drawn, not blank: the middle of the note is opaque.
-            QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha(), 255);
+            for (const QString& name :
+                 {QStringLiteral("quillbox"), QStringLiteral("quillbox-attention")}) {
+                const QImage icon(
+                    usr + QStringLiteral("/share/icons/hicolor/%1x%1/apps/%2.png").arg(size, name));
+                QVERIFY2(icon.size() == QSize(size.toInt(), size.toInt()), qPrintable(name));
+                QVERIFY(icon.hasAlphaChannel());
+                // Drawn, not blank: the middle of the note is opaque.
+                QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha(), 255);
+            }
+            const QString folder =
+                usr + QStringLiteral("/share/icons/hicolor/%1x%1/apps/").arg(size);
+            QVERIFY(QImage(folder + QStringLiteral("quillbox.png")) !=
+                    QImage(folder + QStringLiteral("quillbox-attention.png")));
         }
 
         QFile desktop(usr +

@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,6 +281,18 @@ class TestDesktop : public QObject
     {
         return desktop.xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+
+    // Waits for the note editor a command opened, and closes it with Esc as a user would;
+    // false when none opened or it did not close.
+    static bool anEditorOpensAndCloses(const XDesktop& desktop)
+    {
+        const quint32 editor = desktop.waitForWindow(QStringLiteral("^Quillbox - Note"));
+        return editor != 0 &&
+               desktop.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                QString::number(editor)}) &&
+               key(desktop, QStringLiteral("Escape")) &&
+               desktop.waitForNoWindow(QStringLiteral("^Quillbox - Note"));
     }
 
     // A desktop, with further tries should a part of it not come up on a loaded machine.
@@ -754,6 +769,16 @@ private Q_SLOTS:
     void aDueAlarmReachesTheNotificationDaemon()
     {
         constexpr int kNewerNotes = 6;
+        // The daemon files what it took for a critical notification of the program's desktop
+        // entry under a category of its own, which its history shows.
+        XDesktop::Options options;
+        options.notificationRules =
+            QStringLiteral("[quillbox_alarm]\n"
+                           "    desktop_entry = \"example.quillbox.Quillbox\"\n"
+                           "    msg_urgency = critical\n"
+                           "    set_category = \"critical alarm\"\n");
+        startDesktop(options);
+        QVERIFY2(desktop_->isReady(), qPrintable(desktop_->whyNot()));
         auto app = install();
         // A daily alarm since yesterday at midnight: due today whatever the time.
         const QDate yesterday = QDate::currentDate().addDays(-1);
@@ -775,9 +800,8 @@ private Q_SLOTS:
         QVERIFY(desktop_->waitForTrayIcon(QStringLiteral("quillbox")) != 0);
 
         // The checker looks every 10 s; the notification is what the daemon was sent.
-        const QString entry =
-            QStringLiteral("[Alarm: %1 00:00] (daily alarm)\r\n\u2068Milk\u2069\r\n")
-                .arg(yesterday.toString(QStringLiteral("yyyy-MM-dd")));
+        const QString entry = QStringLiteral("[Alarm: %1 00:00] (daily alarm)\n\u2068Milk\u2069\n")
+                                  .arg(yesterday.toString(QStringLiteral("yyyy-MM-dd")));
         QTRY_VERIFY_WITH_TIMEOUT(
             desktop_->notificationTraffic().contains(QStringLiteral("string \"%1\"").arg(entry)),
             40000);
@@ -787,6 +811,36 @@ private Q_SLOTS:
         QVERIFY2(traffic.contains(QStringLiteral("string \"Quillbox\"")), qPrintable(traffic));
         QCOMPARE(query(*app, QStringLiteral("SELECT Alarm FROM NOTATKI WHERE ID = 7")),
                  QStringList{QStringLiteral("1")});
+        // Closed, the notification goes to the daemon's history, with what the daemon made of
+        // its hints.
+        desktop_->run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+        QJsonArray history;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(history = QJsonDocument::fromJson(
+                            desktop_->run(QStringLiteral("dunstctl"), {QStringLiteral("history")})
+                                .toUtf8())
+                            .object()
+                            .value(QStringLiteral("data"))
+                            .toArray()
+                            .at(0)
+                            .toArray())
+                 .isEmpty(),
+            10000);
+        const auto field = [](const QJsonValue& notification, const char* name) {
+            return notification.toObject()
+                .value(QLatin1String(name))
+                .toObject()
+                .value(QStringLiteral("data"))
+                .toVariant()
+                .toString();
+        };
+        const auto alarm = std::find_if(history.begin(), history.end(), [&](const QJsonValue& e) {
+            return field(e, "summary") == QStringLiteral("Quillbox A L A R M");
+        });
+        QVERIFY2(alarm != history.end(), QJsonDocument(history).toJson().constData());
+        QCOMPARE(field(*alarm, "appname"), QStringLiteral("Quillbox"));
+        QCOMPARE(field(*alarm, "category"), QStringLiteral("critical alarm"));
+        QCOMPARE(field(*alarm, "body"), entry);
 
         // The list as the user sees it: the fired note's icon blinks in the first row, above
         // the newer notes, and nothing else in the window changes.
@@ -1097,12 +1151,7 @@ private Q_SLOTS:
         QStringList items;
         QTRY_VERIFY_WITH_TIMEOUT((items = desktop_->statusNotifierItems()).size() == 1, 20000);
         QVERIFY(desktop_->clickStatusNotifierMenu(items.first(), QStringLiteral("New note")));
-        const quint32 editor = desktop_->waitForWindow(QStringLiteral("^Quillbox - Note"));
-        QVERIFY2(editor != 0, "the menu's New note opened no editor");
-        QVERIFY(desktop_->xdotool(
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(editor)}));
-        QVERIFY(key(*desktop_, QStringLiteral("Escape")));
-        QVERIFY(desktop_->waitForNoWindow(QStringLiteral("^Quillbox - Note")));
+        QVERIFY2(anEditorOpensAndCloses(*desktop_), "the menu's New note opened no editor");
         QVERIFY(desktop_->clickStatusNotifierMenu(items.first(), QStringLiteral("Close")));
         QVERIFY2(app->process.waitForFinished(10000), "the menu's Close did not end the program");
         QCOMPARE(app->process.exitCode(), 0);
@@ -1215,6 +1264,16 @@ private Q_SLOTS:
             desktop_->run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(alarm),
                                                     QStringLiteral("_NET_WM_STATE")});
         QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(state));
+        // A dialog of a fixed size, which tiling compositors float: the window manager offers
+        // no resizing.
+        const QString type =
+            desktop_->run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(alarm),
+                                                    QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        QVERIFY2(type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")), qPrintable(type));
+        const QStringList actions = desktop_->allowedActions(alarm);
+        QVERIFY2(actions.contains(QStringLiteral("MOVE")) &&
+                     !actions.contains(QStringLiteral("RESIZE")),
+                 qPrintable(actions.join(QLatin1Char(' '))));
         QCOMPARE(query(*app, QStringLiteral("SELECT Alarm FROM NOTATKI WHERE ID = 7")),
                  QStringList{QStringLiteral("1")});
         QVERIFY(desktop_->windows(QStringLiteral("^Quillbox$"), true).isEmpty());

@@ -94,7 +94,18 @@ XDesktop::XDesktop(Options options)
             whyNot_ = QStringLiteral("dunst is not installed");
             return;
         }
-        if (!startPart(QStringLiteral("dunst"), QStringLiteral("dunst"), {}) ||
+        QStringList dunstArguments;
+        if (!options.notificationRules.isEmpty()) {
+            dunstConfig_ = std::make_unique<QTemporaryFile>();
+            if (!dunstConfig_->open() ||
+                dunstConfig_->write(options.notificationRules.toUtf8()) < 0 ||
+                !dunstConfig_->flush()) {
+                whyNot_ = QStringLiteral("dunst's configuration could not be written");
+                return;
+            }
+            dunstArguments << QStringLiteral("-config") << dunstConfig_->fileName();
+        }
+        if (!startPart(QStringLiteral("dunst"), QStringLiteral("dunst"), dunstArguments) ||
             !waitFor(
                 [this] {
                     return run(QStringLiteral("dbus-send"),

@@ -30,6 +30,8 @@ public:
         bool notifications = true;
         // The screen's size in pixels.
         QSize screen{1280, 1024};
+        // dunst's configuration (its rules, say), in place of its defaults.
+        QString notificationRules = {};
     };
 
     explicit XDesktop(Options options);
@@ -122,6 +124,7 @@ private:
     QString whyNot_;
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<QTemporaryFile> busConfig_;
+    std::unique_ptr<QTemporaryFile> dunstConfig_;
     std::unique_ptr<QTemporaryDir> panelHome_;
     std::unique_ptr<QTemporaryDir> lxqtHome_;
     QString display_;

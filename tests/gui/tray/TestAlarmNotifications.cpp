@@ -121,10 +121,13 @@ private Q_SLOTS:
         QCOMPARE(n.appName, QStringLiteral("Quillbox"));
         QCOMPARE(n.summary, kTitle);
         QCOMPARE(n.body,
-                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Milk\u2069\r\n"));
+                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n\u2068Milk\u2069\n"));
         QCOMPARE(n.expireTimeout, 0);
         QCOMPARE(form.AlarmBalloonTitle, kTitle);
-        QCOMPARE(form.AlarmBalloonText, n.body);
+        // The balloon's own lines end in CR+LF; the notification's in LF.
+        QCOMPARE(
+            QString(form.AlarmBalloonText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+            n.body);
         QCOMPARE(stateOf(db, 2), int(AlarmRunning));
         // The reloaded list has it at the top, as a running alarm.
         QCOMPARE(listedTitles(form).first(), QStringLiteral("Milk"));
@@ -136,9 +139,8 @@ private Q_SLOTS:
         QCOMPARE(service_->received.size(), 1);
         insertAlarm(db, 4, QStringLiteral("Marker"), QStringLiteral("2024.04.02 10:00:00"));
         QTRY_COMPARE(service_->received.size(), 2);
-        QCOMPARE(
-            service_->received[1].body,
-            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Marker\u2069\r\n"));
+        QCOMPARE(service_->received[1].body,
+                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n\u2068Marker\u2069\n"));
         QCOMPARE(service_->received[1].replacesId, 0u);
     }
 
@@ -155,8 +157,8 @@ private Q_SLOTS:
         TFormMain form(*dm, alarmOptions(clock));
         QTRY_COMPARE(service_->received.size(), 1);
         QCOMPARE(service_->received.first().body,
-                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n"
-                                "\u2068&lt;b&gt;x&lt;/b&gt; &amp; \u202egnp.exe\u2069\r\n"));
+                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n"
+                                "\u2068&lt;b&gt;x&lt;/b&gt; &amp; \u202egnp.exe\u2069\n"));
         QCOMPARE(form.AlarmBalloonText, QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n"
                                                        "\u2068<b>x</b> & \u202egnp.exe\u2069\r\n"));
     }
@@ -173,9 +175,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!service_->received.isEmpty() &&
                     service_->received.last().body.count(QStringLiteral("[Alarm")) == 2);
         const QString newer =
-            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Newer\u2069\r\n");
+            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n\u2068Newer\u2069\n");
         const QString older =
-            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Older\u2069\r\n");
+            QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n\u2068Older\u2069\n");
         QCOMPARE(service_->received.first().body, newer);
         QCOMPARE(service_->received.first().replacesId, 0u);
         QCOMPARE(service_->received.last().body, newer + older);
@@ -237,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(notifiedWhileOpen, 0);
         QTRY_COMPARE(service_->received.size(), 1);
         QCOMPARE(service_->received[0].body,
-                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\n\u2068Milk\u2069\r\n"));
+                 QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\n\u2068Milk\u2069\n"));
         QCOMPARE(stateOf(db, 1), int(AlarmRunning));
     }
 

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(bus_.start());
+        // As the program names itself.
+        QGuiApplication::setDesktopFileName(QStringLiteral("example.quillbox.Quillbox"));
         service_ = std::make_unique<FakeNotificationService>(bus_.address());
         QVERIFY(service_->registerService());
         // The program's session bus is the private one.
@@ -57,8 +59,16 @@ private Q_SLOTS:
         const auto& n = service_->received.first();
         QCOMPARE(n.appName, QStringLiteral("Quillbox"));
         QCOMPARE(n.summary, QStringLiteral("Quillbox A L A R M"));
-        QCOMPARE(n.body, QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\r\nMilk\r\n"));
+        // Lines as notification services break them.
+        QCOMPARE(n.body, QStringLiteral("[Alarm: 2024-05-01 08:30] (daily alarm)\nMilk\n"));
         QCOMPARE(n.replacesId, 0u);
+        // Critical (a byte, as the protocol has it): the service keeps it until it is answered.
+        const QVariant urgency = n.hints.value(QStringLiteral("urgency"));
+        QCOMPARE(urgency.metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(urgency.toInt(), 2);
+        // The desktop groups it under the program's entry.
+        QCOMPARE(n.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("example.quillbox.Quillbox"));
         QCOMPARE(n.expireTimeout, 0);
         QVERIFY(n.actions.size() >= 2);
         QCOMPARE(n.actions.first(), QStringLiteral("default"));

@@ -12,9 +12,91 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QWidget>
+#include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+QString describe(const QVariant& value);
+
+// A reply's value as text, whatever its D-Bus type: (structures), [arrays], {maps} and
+// <variants>.
+QString describe(const QDBusArgument& argument)
+{
+    QStringList parts;
+    switch (argument.currentType()) {
+    case QDBusArgument::BasicType:
+        return describe(argument.asVariant());
+    case QDBusArgument::VariantType: {
+        QDBusVariant inner;
+        argument >> inner;
+        return QLatin1Char('<') + describe(inner.variant()) + QLatin1Char('>');
+    }
+    case QDBusArgument::ArrayType:
+        argument.beginArray();
+        while (!argument.atEnd())
+            parts << describe(argument);
+        argument.endArray();
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    case QDBusArgument::StructureType:
+        argument.beginStructure();
+        while (!argument.atEnd())
+            parts << describe(argument);
+        argument.endStructure();
+        return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    case QDBusArgument::MapType:
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            const QString key = describe(argument);
+            parts << key + QStringLiteral(": ") + describe(argument);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+QString describe(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return describe(value.value<QDBusArgument>());
+    if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        return QLatin1Char('<') + describe(value.value<QDBusVariant>().variant()) +
+               QLatin1Char('>');
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return QLatin1Char('[') + value.toStringList().join(QStringLiteral(", ")) +
+               QLatin1Char(']');
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    return value.toString();
+}
+
+QString describe(const QDBusMessage& reply)
+{
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return QStringLiteral("error");
+    QStringList parts;
+    for (const QVariant& argument : reply.arguments())
+        parts << describe(argument);
+    return parts.join(QStringLiteral(" "));
+}
+
+QVariant events(const QList<std::pair<int, QString>>& clicks)
+{
+    DBusMenuEventList list;
+    for (const auto& [id, eventId] : clicks)
+        list << DBusMenuEvent{id, eventId, QDBusVariant(0), 0};
+    return QVariant::fromValue(list);
+}
+
+} // namespace
 
 // A panel's StatusNotifierWatcher, on a connection of its own: it records the items that
 // register with it and says whether a host (the panel that draws them) is there.
@@ -72,12 +154,14 @@ public:
     QDBusConnection& connection() { return connection_; }
 
     QStringList registered;
-    QStringList statuses; // NewStatus as received
+    QStringList statuses;  // NewStatus as received
+    int layoutUpdates = 0; // the menu's LayoutUpdated as received
 
 public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) { registered << service; }
     void RegisterStatusNotifierHost(const QString&) {}
     void newStatus(const QString& status) { statuses << status; }
+    void layoutUpdated(uint, int) { ++layoutUpdates; }
 
 Q_SIGNALS:
     void StatusNotifierHostRegistered();
@@ -169,8 +253,17 @@ private Q_SLOTS:
             item, StatusNotifierItem::kItemPath, QStringLiteral("org.kde.StatusNotifierItem"),
             QStringLiteral("NewStatus"), watcher_.get(), SLOT(newStatus(QString))));
 
+        // The icon theme's pictures by name, for hosts that draw them at their own size.
+        QCOMPARE(watcher_->property(item, QStringLiteral("IconName")).toString(),
+                 QStringLiteral("quillbox"));
+        QCOMPARE(watcher_->property(item, QStringLiteral("AttentionIconName")).toString(),
+                 QStringLiteral("quillbox-attention"));
+
         tray.showRunningAlarms({QStringLiteral("Milk"), QStringLiteral("Bread")});
         QTRY_COMPARE(watcher_->statuses, QStringList{QStringLiteral("NeedsAttention")});
+        // Hosts that draw the plain name whatever the status get the attention picture so.
+        QCOMPARE(watcher_->property(item, QStringLiteral("IconName")).toString(),
+                 QStringLiteral("quillbox-attention"));
         QCOMPARE(watcher_->property(item, QStringLiteral("Status")).toString(),
                  QStringLiteral("NeedsAttention"));
         const auto toolTip =
@@ -198,6 +291,8 @@ private Q_SLOTS:
         tray.showRunningAlarms({});
         QTRY_COMPARE(watcher_->statuses.size(), 2);
         QCOMPARE(watcher_->statuses.last(), QStringLiteral("Active"));
+        QCOMPARE(watcher_->property(item, QStringLiteral("IconName")).toString(),
+                 QStringLiteral("quillbox"));
         QCOMPARE(
             qdbus_cast<StatusNotifierToolTip>(watcher_->property(item, QStringLiteral("ToolTip")))
                 .title,
@@ -263,6 +358,251 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(newNote.size(), 1);
         QCOMPARE(closed.size(), 0);
+    }
+
+    // The menu protocol as the hosts speak it: XFCE's and waybar's send clicks as EventGroup
+    // and read entries with GetGroupProperties; every call is answered, with the default of a
+    // property left unset, and an id that names no entry is an error or listed among the id
+    // errors. The entries are Open (1), New note (2), a separator (3) and Close (4).
+    void theMenuProtocol_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("newNotes");
+
+        const QVariant none = QVariant::fromValue(QList<int>());
+        QTest::newRow("EventGroup clicks")
+            << "EventGroup" << QVariantList{events({{2, QStringLiteral("clicked")}})} << "[]" << 1;
+        QTest::newRow("EventGroup with an unknown id")
+            << "EventGroup"
+            << QVariantList{events({{99, QStringLiteral("clicked")},
+                                    {2, QStringLiteral("clicked")},
+                                    {0, QStringLiteral("opened")}})}
+            << "[99]" << 1;
+        QTest::newRow("EventGroup of hovering")
+            << "EventGroup" << QVariantList{events({{2, QStringLiteral("hovered")}})} << "[]" << 0;
+        QTest::newRow("Event clicks")
+            << "Event"
+            << QVariantList{2, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}
+            << "" << 1;
+        QTest::newRow("Event of an unknown id")
+            << "Event"
+            << QVariantList{99, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}
+            << "error" << 0;
+        QTest::newRow("GetGroupProperties of everything")
+            << "GetGroupProperties" << QVariantList{none, QStringList()}
+            << "[(0, {\"children-display\": <\"submenu\">}), (1, {\"label\": <\"Open\">}), "
+               "(2, {\"label\": <\"New note\">}), (3, {\"type\": <\"separator\">}), "
+               "(4, {\"label\": <\"Close\">})]"
+            << 0;
+        QTest::newRow("GetGroupProperties leaves unknown ids out")
+            << "GetGroupProperties"
+            << QVariantList{QVariant::fromValue(QList<int>{4, 99}),
+                            QStringList{QStringLiteral("label")}}
+            << "[(4, {\"label\": <\"Close\">})]" << 0;
+        QTest::newRow("GetProperty of a label")
+            << "GetProperty" << QVariantList{2, QStringLiteral("label")} << "<\"New note\">" << 0;
+        QTest::newRow("GetProperty enabled by default")
+            << "GetProperty" << QVariantList{1, QStringLiteral("enabled")} << "<true>" << 0;
+        QTest::newRow("GetProperty visible by default")
+            << "GetProperty" << QVariantList{4, QStringLiteral("visible")} << "<true>" << 0;
+        QTest::newRow("GetProperty standard by default")
+            << "GetProperty" << QVariantList{2, QStringLiteral("type")} << "<\"standard\">" << 0;
+        QTest::newRow("GetProperty of a separator's label")
+            << "GetProperty" << QVariantList{3, QStringLiteral("label")} << "<\"\">" << 0;
+        QTest::newRow("GetProperty of an unknown id")
+            << "GetProperty" << QVariantList{99, QStringLiteral("label")} << "error" << 0;
+        QTest::newRow("GetProperty of an unknown property")
+            << "GetProperty" << QVariantList{2, QStringLiteral("no-such-property")} << "error" << 0;
+        QTest::newRow("GetLayout of an entry") << "GetLayout" << QVariantList{2, -1, QStringList()}
+                                               << "1 (2, {\"label\": <\"New note\">}, [])" << 0;
+        QTest::newRow("GetLayout of an unknown id")
+            << "GetLayout" << QVariantList{99, -1, QStringList()} << "error" << 0;
+        QTest::newRow("AboutToShow") << "AboutToShow" << QVariantList{0} << "false" << 0;
+        QTest::newRow("AboutToShow of an unknown id")
+            << "AboutToShow" << QVariantList{99} << "error" << 0;
+        QTest::newRow("AboutToShowGroup with an unknown id")
+            << "AboutToShowGroup" << QVariantList{QVariant::fromValue(QList<int>{0, 99})}
+            << "[] [99]" << 0;
+    }
+
+    void theMenuProtocol()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, reply);
+        QFETCH(int, newNotes);
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        QSignalSpy newNote(tray.newNoteAction(), &QAction::triggered);
+        const QDBusMessage answer =
+            watcher_->call(watcher_->registered.first(), StatusNotifierItem::kMenuPath,
+                           kMenuInterface, method, arguments);
+        // An error, not the caller's time running out.
+        QVERIFY2(answer.errorName() != QStringLiteral("org.freedesktop.DBus.Error.NoReply") &&
+                     answer.errorName() !=
+                         QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                 qPrintable(answer.errorName() + QLatin1Char(' ') + answer.errorMessage()));
+        QCOMPARE(describe(answer), reply);
+        QTest::qWait(50);
+        QTRY_COMPARE(newNote.size(), newNotes);
+    }
+
+    // The menu interface is offered whole, each method and signal with the published
+    // signature.
+    void theWholeMenuInterfaceIsOffered()
+    {
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        const QDBusMessage answer = watcher_->call(
+            watcher_->registered.first(), StatusNotifierItem::kMenuPath,
+            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+        QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+        // Each member of the interface with its inputs' types, then its outputs' after ">".
+        QStringList offered;
+        QXmlStreamReader xml(answer.arguments().constFirst().toString());
+        bool inMenu = false;
+        QString member;
+        QStringList inputs;
+        QStringList outputs;
+        const auto memberDone = [&] {
+            if (!member.isEmpty())
+                offered << (QStringList{member} + inputs + outputs).join(QLatin1Char(' '));
+            member.clear();
+            inputs.clear();
+            outputs.clear();
+        };
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const QStringView tag = xml.name();
+            if (xml.isEndElement()) {
+                if (tag == QLatin1String("method") || tag == QLatin1String("signal") ||
+                    tag == QLatin1String("property"))
+                    memberDone();
+                else if (tag == QLatin1String("interface"))
+                    inMenu = false;
+                continue;
+            }
+            if (!xml.isStartElement())
+                continue;
+            const QString name = xml.attributes().value(QLatin1String("name")).toString();
+            if (tag == QLatin1String("interface")) {
+                inMenu = name == kMenuInterface;
+            } else if (inMenu &&
+                       (tag == QLatin1String("method") || tag == QLatin1String("signal") ||
+                        tag == QLatin1String("property"))) {
+                member = tag.toString() + QLatin1Char(' ') + name;
+            } else if (inMenu && tag == QLatin1String("arg")) {
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
+                // A signal's arguments are all sent: none is an answer.
+                if (xml.attributes().value(QLatin1String("direction")) == QLatin1String("out") &&
+                    !member.startsWith(QLatin1String("signal")))
+                    outputs << QLatin1Char('>') + type;
+                else
+                    inputs << type;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        offered.sort();
+        QStringList published{
+            QStringLiteral("method AboutToShow i >b"),
+            QStringLiteral("method AboutToShowGroup ai >ai >ai"),
+            QStringLiteral("method Event i s v u"),
+            QStringLiteral("method EventGroup a(isvu) >ai"),
+            QStringLiteral("method GetGroupProperties ai as >a(ia{sv})"),
+            QStringLiteral("method GetLayout i i as >u >(ia{sv}av)"),
+            QStringLiteral("method GetProperty i s >v"),
+            QStringLiteral("property IconThemePath"),
+            QStringLiteral("property Status"),
+            QStringLiteral("property TextDirection"),
+            QStringLiteral("property Version"),
+            QStringLiteral("signal ItemActivationRequested i u"),
+            QStringLiteral("signal ItemsPropertiesUpdated a(ia{sv}) a(ias)"),
+            QStringLiteral("signal LayoutUpdated u i"),
+        };
+        QCOMPARE(offered, published);
+    }
+
+    // While alarms run, the menu starts with an entry for each, which shows them as a click
+    // on the alarm balloon does; the panel is told the layout changed, and a click it sends
+    // for an entry it read before still reaches that entry.
+    void runningAlarmsHeadTheMenu()
+    {
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        const QString item = watcher_->registered.first();
+        QVERIFY(watcher_->connection().connect(item, StatusNotifierItem::kMenuPath, kMenuInterface,
+                                               QStringLiteral("LayoutUpdated"), watcher_.get(),
+                                               SLOT(layoutUpdated(uint, int))));
+        watcher_->layoutUpdates = 0;
+        const auto layout = [&] {
+            const QDBusMessage answer =
+                watcher_->call(item, StatusNotifierItem::kMenuPath, kMenuInterface,
+                               QStringLiteral("GetLayout"), {0, -1, QStringList()});
+            return answer.arguments().size() == 2
+                       ? qdbus_cast<DBusMenuLayoutItem>(answer.arguments().at(1))
+                       : DBusMenuLayoutItem{};
+        };
+        const auto labels = [](const DBusMenuLayoutItem& menu) {
+            QStringList entries;
+            for (const DBusMenuLayoutItem& entry : menu.children)
+                entries << entry.properties
+                               .value(QStringLiteral("label"),
+                                      entry.properties.value(QStringLiteral("type")))
+                               .toString();
+            return entries;
+        };
+        const auto click = [&](int id) {
+            return describe(watcher_->call(item, StatusNotifierItem::kMenuPath, kMenuInterface,
+                                           QStringLiteral("EventGroup"),
+                                           {events({{id, QStringLiteral("clicked")}})}));
+        };
+        const DBusMenuLayoutItem plain = layout();
+        const int newNoteId = plain.children.value(1).id;
+        QCOMPARE(labels(plain).value(1), QStringLiteral("New note"));
+
+        tray.showRunningAlarms({QStringLiteral("Milk"), QStringLiteral("Salt & pepper")});
+        QTRY_VERIFY(watcher_->layoutUpdates >= 1);
+        const DBusMenuLayoutItem alarms = layout();
+        QCOMPARE(labels(alarms),
+                 (QStringList{QStringLiteral("Open: Milk"), QStringLiteral("Open: Salt & pepper"),
+                              QStringLiteral("separator"), QStringLiteral("Open"),
+                              QStringLiteral("New note"), QStringLiteral("separator"),
+                              QStringLiteral("Close")}));
+        QSignalSpy shown(&tray, &Tray::balloonClicked);
+        QSignalSpy newNote(tray.newNoteAction(), &QAction::triggered);
+        QCOMPARE(click(alarms.children.at(1).id), QStringLiteral("[]"));
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(click(newNoteId), QStringLiteral("[]"));
+        QTRY_COMPARE(newNote.size(), 1);
+        QCOMPARE(shown.size(), 1);
+
+        const int updates = watcher_->layoutUpdates;
+        tray.showRunningAlarms({});
+        QTRY_VERIFY(watcher_->layoutUpdates > updates);
+        QCOMPARE(labels(layout()), labels(plain));
+        // The entry of an alarm no longer running names nothing.
+        QCOMPARE(click(alarms.children.at(0).id),
+                 QStringLiteral("[%1]").arg(alarms.children.at(0).id));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // A middle click on the item writes a new note.
+    void aMiddleClickWritesANewNote()
+    {
+        Tray tray(window_.get(), true);
+        QTRY_COMPARE(watcher_->registered.size(), 1);
+        QSignalSpy newNote(tray.newNoteAction(), &QAction::triggered);
+        QSignalSpy clicked(&tray, &Tray::clicked);
+        QCOMPARE(watcher_
+                     ->call(watcher_->registered.first(), StatusNotifierItem::kItemPath,
+                            QStringLiteral("org.kde.StatusNotifierItem"),
+                            QStringLiteral("SecondaryActivate"), {0, 0})
+                     .type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(newNote.size(), 1);
+        QCOMPARE(clicked.size(), 0);
     }
 
     // A panel that comes after the program, or goes and comes back: the item registers with
