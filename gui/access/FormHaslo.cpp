@@ -16,6 +16,9 @@ namespace {
 
 constexpr QSize kClientSize{237, 160};
 const QString kNotSavedMessage = QStringLiteral("The password could not be saved!");
+// A set password cannot be shown (only its hash is stored): both fields hold this stand-in,
+// masked like a password, and OK with both fields untouched keeps the stored password.
+const QString kStandIn = QStringLiteral("********");
 
 } // namespace
 
@@ -44,6 +47,12 @@ TFormHaslo::TFormHaslo(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
     setTabOrder(OK, Anuluj);
     Haslo->setFocus();
 
+    passwordKept_ = !access_password::LoadPassword(dm_, QStringLiteral("FormHaslo")).isEmpty();
+    if (passwordKept_) {
+        Haslo->setText(kStandIn);
+        Powtorka->setText(kStandIn);
+    }
+
     connect(Zatwierdz, &QAction::triggered, this, &TFormHaslo::ZatwierdzExecute);
     connect(Zamknij, &QAction::triggered, this, &TFormHaslo::ZamknijExecute);
     connect(OK, &QPushButton::clicked, this, &TFormHaslo::ZatwierdzExecute);
@@ -66,6 +75,10 @@ bool TFormHaslo::ValidatePassword()
 
 void TFormHaslo::SavePassword()
 {
+    if (passwordKept_ && !Haslo->isModified() && !Powtorka->isModified()) {
+        accept();
+        return;
+    }
     if (!ValidatePassword())
         return;
     if (!access_password::SavePassword(dm_, Haslo->text())) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// TFormHaslo: sets, changes or removes the access password. It opens with both fields empty
-// (the stored password is kept only as a hash), and OK stores the first field once the two pass
-// the password rules; the password then guards the next start. A note says what the password
+// TFormHaslo: sets, changes or removes the access password. The stored password is kept only as
+// a hash, so a set password shows as a masked stand-in in both fields: OK with both untouched
+// keeps it, and OK otherwise stores the first field once the two pass the password rules (both
+// empty removes it); the password then guards the next start. A note says what the password
 // guards: the program's windows, not the database file.
 
 #include <QDialog>
@@ -41,4 +42,6 @@ public:
 
 private:
     TDM& dm_;
+    // A password is set and the fields hold the stand-in for it.
+    bool passwordKept_ = false;
 };

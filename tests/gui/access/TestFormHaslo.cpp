@@ -137,37 +137,57 @@ private Q_SLOTS:
         QVERIFY(watcher_->messages.isEmpty());
     }
 
-    void opensEmpty_data()
+    void opensWithoutThePassword_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("none set") << QString();
-        QTest::newRow("empty") << QStringLiteral("");
-        QTest::newRow("set in clear by an earlier version") << QStringLiteral(" Zażółć it''s ");
-        QTest::newRow("set") << access_password::hashPassword(QStringLiteral("Zażółć"));
+        QTest::addColumn<bool>("clearFirst");
+        QTest::addColumn<QString>("storedAfterOk");
+        const QString hash = access_password::hashPassword(QStringLiteral("Zażółć"));
+        const QString clear = QStringLiteral(" Zażółć it''s ");
+        QTest::newRow("none set") << QString() << false << QString();
+        QTest::newRow("empty") << QStringLiteral("") << false << QString();
+        QTest::newRow("set, OK at once keeps it") << hash << false << hash;
+        QTest::newRow("set in clear by an earlier version, OK at once keeps it")
+            << clear << false << QStringLiteral(" Zażółć it's ");
+        QTest::newRow("set, both fields cleared removes it") << hash << true << QString();
     }
-    // The stored password never comes back into the window: the fields open empty, and a note
-    // says what the password guards. OK at once leaves the program without a password.
-    void opensEmpty()
+    // The stored password never comes back into the window: a set password shows as a masked
+    // stand-in, and a note says what the password guards. OK with the fields untouched keeps the
+    // password as it was; clearing both fields removes it.
+    void opensWithoutThePassword()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, clearFirst);
+        QFETCH(QString, storedAfterOk);
         TestDatabase db;
         if (!stored.isNull())
             storePassword(db, stored);
         auto dm = db.open();
         auto window = openWindow(*dm);
         QVERIFY(window);
-        QCOMPARE(window->Haslo->text(), QString());
-        QCOMPARE(window->Powtorka->text(), QString());
+        const bool set = !stored.isEmpty();
+        for (QLineEdit* field : {window->Haslo, window->Powtorka}) {
+            QVERIFY(!field->text().contains(QStringLiteral("Zażółć")));
+            QVERIFY(!field->text().contains(QStringLiteral("argon2")));
+            QCOMPARE(field->text().isEmpty(), !set);
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+        }
         QVERIFY(window->Uwaga->isVisible());
         QVERIFY(window->Uwaga->text().contains(
             QStringLiteral("guards the program's windows, not the database file")));
         QVERIFY(window->Uwaga->geometry().bottom() < window->OK->geometry().top());
 
+        if (clearFirst) {
+            for (QLineEdit* field : {window->Haslo, window->Powtorka}) {
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field, Qt::Key_Backspace);
+            }
+        }
         QTest::mouseClick(window->OK, Qt::LeftButton);
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(window->result(), int(QDialog::Accepted));
-        QCOMPARE(storedPassword(db), QString());
-        QCOMPARE(settingRows(db), QStringLiteral("1"));
+        QCOMPARE(storedPassword(db), storedAfterOk);
     }
 
     void rules_data()
