@@ -21,6 +21,11 @@ const QString kModuleName = QStringLiteral("DM");
 const QString kSecretKey = QStringLiteral("HasloDostepu");
 const QString kSecretMask = QStringLiteral("***");
 
+bool outOfSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 QString loggable(const QString& key, const QString& value)
 {
     return key == kSecretKey ? kSecretMask : value;
@@ -96,12 +101,17 @@ void TDM::attach()
         if (!problem.isEmpty())
             throw fb::Error(problem.toStdString());
     }
+    // The engine maps its shared files as it opens the database: on a full disk they must have
+    // their blocks before it does.
+    if (!firebird_environment::isRemote(path_) &&
+        outOfSpace(
+            lock_file_blocks::reserve(firebird_environment::effectiveLockDirectory(), path_)))
+        throw fb::Error("no disk space for the engine's lock files", fb::ErrorKind::DiskFull);
     const server_login::Login login = guard_->login().value_or(server_login::forDatabase(path_));
     db_.attach(path_, login.user, login.password, kCharacterSet,
                firebird_environment::isRemote(path_) ? 0 : cachePages_);
     if (!firebird_environment::isRemote(path_)) {
-        const int error = lock_file_blocks::claim(firebird_environment::effectiveLockDirectory());
-        if (error == ENOSPC || error == EDQUOT) {
+        if (outOfSpace(lock_file_blocks::claim(firebird_environment::effectiveLockDirectory()))) {
             db_.detach();
             throw fb::Error("no disk space for the engine's lock files", fb::ErrorKind::DiskFull);
         }

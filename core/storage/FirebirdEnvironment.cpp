@@ -1,5 +1,6 @@
 #include "core/storage/FirebirdEnvironment.h"
 
+#include "core/storage/LockFileBlocks.h"
 #include "core/storage/LockFolderCheck.h"
 
 #include <QDir>
@@ -109,13 +110,9 @@ bool heldByAnother(int fd)
     return errno == EWOULDBLOCK;
 }
 
-// The engine names the lock table of a database after the raw bytes of the file's device and
-// inode numbers, in hexadecimal.
 QString lockTableName(const struct stat& file)
 {
-    QByteArray id(reinterpret_cast<const char*>(&file.st_dev), sizeof file.st_dev);
-    id.append(reinterpret_cast<const char*>(&file.st_ino), sizeof file.st_ino);
-    return QStringLiteral("fb_lock_") + QString::fromLatin1(id.toHex());
+    return QStringLiteral("fb_lock_") + lock_file_blocks::fileId(file);
 }
 
 // Whether some process uses the lock table of the file in the lock directory. The probe runs

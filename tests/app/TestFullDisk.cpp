@@ -63,9 +63,11 @@ private:
     QString problem_;
 };
 
-// The built program on the database, offscreen, until its window is built: every connection
-// and the engine's shared files are made by then.
-bool startProgram(QProcess& process, const QString& database)
+// The built program on the database, offscreen, until it traces `stage` ("window built": every
+// connection and the engine's shared files are made by then); what it wrote to its error
+// channel until then goes to *log.
+bool startProgram(QProcess& process, const QString& database, const QByteArray& stage,
+                  QByteArray* log = nullptr)
 {
     QProcessEnvironment env = programEnvironment();
     env.insert(QStringLiteral("QUILLBOX_TRACE"), QStringLiteral("1"));
@@ -76,11 +78,13 @@ bool startProgram(QProcess& process, const QString& database)
     if (!process.waitForStarted())
         return false;
     QByteArray err;
-    while (!err.contains("window built")) {
+    while (!err.contains(stage)) {
         if (!process.waitForReadyRead(60000))
             return false;
         err += process.readAllStandardError();
     }
+    if (log)
+        *log = err;
     return true;
 }
 
@@ -114,6 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("moment");
         QTest::newRow("the disk fills while the program is idle") << "idle";
         QTest::newRow("notes are saved on a full disk") << "save";
+        QTest::newRow("the program starts on a full disk") << "start";
     }
     void programSurvivesAFullDisk()
     {
@@ -126,7 +131,21 @@ private Q_SLOTS:
         QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QProcess program;
-        QVERIFY(startProgram(program, database));
+        if (moment == QStringLiteral("start")) {
+            // The engine's shared files cannot get their blocks: the database is refused as on
+            // a full disk, and the program waits on its message instead of dying.
+            QVERIFY(disk.fill());
+            QByteArray log;
+            QVERIFY2(startProgram(program, database, "database opened", &log),
+                     qPrintable(QStringLiteral("the program ended (%1, exit code %2)")
+                                    .arg(program.exitStatus() == QProcess::CrashExit
+                                             ? QStringLiteral("crashed")
+                                             : QStringLiteral("normally"))
+                                    .arg(program.exitCode())));
+            QVERIFY2(log.contains("no disk space"), log.constData());
+        } else {
+            QVERIFY(startProgram(program, database, "window built"));
+        }
         if (moment == QStringLiteral("save")) {
             // Another program saves notes of 500 characters, 20 at each line it reads, until
             // the full disk refuses one: it ends by its failure, not by a signal.
