@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRect>
 
+class QTimer;
 class QWidget;
 
 class OuterGeometryKeeper : public QObject
@@ -40,7 +41,10 @@ protected:
 
 private:
     void apply();
-    void follow(bool showing);
+    void putBack();
+    void settle();
+    // reported: told by the window system, not asked for by the program.
+    void follow(bool showing, bool reported);
 
     QWidget* window_;
     window_layout::OuterGeometry geometry_;
@@ -48,8 +52,16 @@ private:
     QPoint givenPosition_;
     bool positionsReported_;
     bool shown_ = false;
-    // Shown and not yet reported where it was put (see follow()).
+    // Shown and the window manager still placing it (see follow()): ends once the window
+    // system has told nothing for kSettleMs.
     bool placing_ = false;
+    QTimer* settled_;
+    static constexpr int kSettleMs = 500;
+    // Times the frame has been looked for while it was unknown or changing (see settle()).
+    int polls_ = 0;
+    static constexpr int kMaxPolls = 20;
     int corrections_ = 0;
+    // Inside apply() or putBack(): the events Qt sends meanwhile tell the rectangle asked for.
+    bool asking_ = false;
     static constexpr int kMaxCorrections = 5;
 };
