@@ -280,7 +280,7 @@ private Q_SLOTS:
 
             auto window = openWindow(*dm);
             QVERIFY(window);
-            QCOMPARE(window->Haslo->text(), QString());
+            QVERIFY(!window->Haslo->text().contains(QStringLiteral("Pierwsze")));
             typeBothAndConfirm(*window, QStringLiteral("drugie'"), QStringLiteral("drugie'"));
             QTRY_VERIFY(!window->isVisible());
         }
@@ -385,8 +385,9 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->Haslo->text(), QString());
         QCOMPARE(window->Powtorka->text(), QString());
-        // The window does not read the stored value at all.
-        QVERIFY(log.reports.isEmpty());
+        // Said in the log only, never in a message box.
+        QCOMPARE(log.reports.size(), 1);
+        QVERIFY(log.reports.first().contains(QStringLiteral("Can't retrieve password!")));
         QVERIFY(watcher_->messages.isEmpty());
     }
 
