@@ -230,9 +230,16 @@ void TFormNotatka::showEvent(QShowEvent* event)
 
 void TFormNotatka::FormShow()
 {
-    if (recovery_ == Recovery::Asking)
-        QTimer::singleShot(0, this, &TFormNotatka::offerRecoveredText);
-    else if (StatusFormatki->text() == kNewNoteCaption)
+    if (recovery_ == Recovery::Asking) {
+        // Asked once the window manager has given the editor the keyboard: a question shown
+        // before could end up under an editor activated after it. A desktop that activates
+        // nothing still gets the question.
+        askWhenActive_ = true;
+        if (isActiveWindow())
+            QTimer::singleShot(0, this, &TFormNotatka::offerRecoveredText);
+        else
+            QTimer::singleShot(2000, this, &TFormNotatka::offerRecoveredText);
+    } else if (StatusFormatki->text() == kNewNoteCaption)
         Tytul->setText(GetDefaultTitle());
     Tytul->selectAll();
     shownTitle_ = Tytul->text();
@@ -452,11 +459,21 @@ void TFormNotatka::discardDraft()
         draft_->discard();
 }
 
+void TFormNotatka::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && askWhenActive_ && isActiveWindow())
+        QTimer::singleShot(0, this, &TFormNotatka::offerRecoveredText);
+}
+
 void TFormNotatka::offerRecoveredText()
 {
-    if (recovery_ != Recovery::Asking || !isVisible())
+    if (recovery_ != Recovery::Asking || !isVisible() || asking_)
         return;
+    askWhenActive_ = false;
+    asking_ = true;
     const RecoveredAnswer answer = askAboutRecoveredText(this, recoveredFrom_);
+    asking_ = false;
     // The program may have been ended while the question was open.
     if (!isVisible())
         return;

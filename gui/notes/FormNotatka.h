@@ -123,6 +123,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
@@ -176,4 +177,8 @@ private:
     };
     Recovery recovery_ = Recovery::None;
     QDateTime recoveredFrom_;
+    // The question about a recovered draft waits for the editor to have the keyboard, and is
+    // open at most once.
+    bool askWhenActive_ = false;
+    bool asking_ = false;
 };
