@@ -94,7 +94,6 @@ public:
     QSize minimumClientSize() const;
     // Whether a frame has been reported since the window was given its rectangle.
     bool isFramed() const { return !frame_.isNull(); }
-    QMargins frame() const { return frame_; }
 
     // The frame of the shown window as the window system reports it now. True when it differs
     // from the frame known so far: the window must then take clientSize() and its outer corner

@@ -4,9 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScopedValueRollback>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -33,12 +31,8 @@ OuterGeometryKeeper::OuterGeometryKeeper(QWidget* window)
 {}
 
 OuterGeometryKeeper::OuterGeometryKeeper(QWidget* window, bool positionsReported)
-    : QObject(window), window_(window), positionsReported_(positionsReported),
-      settled_(new QTimer(this))
+    : QObject(window), window_(window), positionsReported_(positionsReported)
 {
-    settled_->setSingleShot(true);
-    settled_->setInterval(kSettleMs);
-    connect(settled_, &QTimer::timeout, this, &OuterGeometryKeeper::settle);
     window_->installEventFilter(this);
 }
 
@@ -78,51 +72,22 @@ bool OuterGeometryKeeper::eventFilter(QObject* watched, QEvent* event)
         shown_ = true;
     if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                event->type() == QEvent::Show))
-        follow(event->type() == QEvent::Show, event->spontaneous());
+        follow(event->type() == QEvent::Show);
     return QObject::eventFilter(watched, event);
 }
 
 void OuterGeometryKeeper::apply()
 {
-    // Qt sends a shown window's move and resize events at once, telling back the rectangle
-    // asked for before the window system has done anything with it: they are no report.
-    const QScopedValueRollback<bool> asking(asking_, true);
     window_->setMinimumSize(geometry_.minimumClientSize());
     window_->resize(geometry_.clientSize());
     // A top-level window's position is that of its outer corner.
     window_->move(geometry_.outer().topLeft());
 }
 
-void OuterGeometryKeeper::putBack()
-{
-    const QScopedValueRollback<bool> asking(asking_, true);
-    window_->move(geometry_.outer().topLeft());
-}
-
-void OuterGeometryKeeper::settle()
+void OuterGeometryKeeper::follow(bool showing)
 {
     const QWindow* handle = window_->windowHandle();
-    if (!placing_ || !window_->isVisible() || !handle) {
-        placing_ = false;
-        return;
-    }
-    // The window manager can tell the frame's extents after its last report of the window's
-    // place and size, and nothing else tells of them: they are looked for here.
-    const QMargins frame = handle->frameMargins();
-    if (frame.isNull() || !geometry_.isFramed() || frame != geometry_.frame()) {
-        if (++polls_ <= kMaxPolls) {
-            settled_->start();
-            follow(false, true);
-            return;
-        }
-    }
-    placing_ = false;
-}
-
-void OuterGeometryKeeper::follow(bool showing, bool reported)
-{
-    const QWindow* handle = window_->windowHandle();
-    if (!window_->isVisible() || !handle || asking_)
+    if (!window_->isVisible() || !handle)
         return;
     // Shown before it was ever framed, the window is its own outer rectangle: the one it was
     // given, here or by a size or position set while it was hidden. The show event comes
@@ -132,33 +97,27 @@ void OuterGeometryKeeper::follow(bool showing, bool reported)
     if (showing) {
         placing_ = true;
         corrections_ = 0;
-        polls_ = 0;
-        settled_->start();
     }
     const QRect client = window_->geometry();
     const QMargins frame = handle->frameMargins();
     // While the window manager frames a window it has just mapped, the window is reported for
-    // a moment at the corner of its new frame, (0, 0), or where the inside was asked to be,
-    // before the frame is where it was asked to be; taken as a move by the user, that place
-    // became the window's (and, resized there, the window went to it). Reports of the window
-    // manager's earlier doings can also come after the one at the place asked for. So until the
-    // framed window's reports have stopped for a moment, another place is the window manager's
-    // doing: the window is put back, a few times at most, should the window manager insist.
-    if (placing_ && !frame.isNull())
-        settled_->start();
-    // A move or resize the program asks for itself (not spontaneous) is the place wanted.
-    if (placing_ && reported && geometry_.isFramed() && !frame.isNull()) {
+    // a moment at the corner of its new frame, (0, 0), before the frame is where it was asked
+    // to be; taken as a move by the user, that corner became the window's place (and, resized
+    // there, the window went to it). Until the window is reported where it was put, another
+    // place is the window manager's doing: the window is put back, a few times at most, should
+    // the window manager insist.
+    if (placing_ && geometry_.isFramed() && !frame.isNull()) {
         if (geometry_.frameReported(frame)) {
             apply();
             return;
         }
-        if (client.marginsAdded(frame).topLeft() != geometry_.outer().topLeft()) {
-            if (corrections_ < kMaxCorrections) {
-                ++corrections_;
-                putBack();
-                return;
-            }
+        const QRect reported = client.marginsAdded(frame);
+        if (reported.topLeft() == geometry_.outer().topLeft()) {
             placing_ = false;
+        } else if (corrections_ < kMaxCorrections) {
+            ++corrections_;
+            window_->move(geometry_.outer().topLeft());
+            return;
         }
     }
     if (geometry_.windowReported(client, frame))

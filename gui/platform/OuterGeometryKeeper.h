@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QRect>
 
-class QTimer;
 class QWidget;
 
 class OuterGeometryKeeper : public QObject
@@ -41,10 +40,7 @@ protected:
 
 private:
     void apply();
-    void putBack();
-    void settle();
-    // reported: told by the window system, not asked for by the program.
-    void follow(bool showing, bool reported);
+    void follow(bool showing);
 
     QWidget* window_;
     window_layout::OuterGeometry geometry_;
@@ -52,16 +48,8 @@ private:
     QPoint givenPosition_;
     bool positionsReported_;
     bool shown_ = false;
-    // Shown and the window manager still placing it (see follow()): ends once the window
-    // system has told nothing for kSettleMs.
+    // Shown and not yet reported where it was put (see follow()).
     bool placing_ = false;
-    QTimer* settled_;
-    static constexpr int kSettleMs = 500;
-    // Times the frame has been looked for while it was unknown or changing (see settle()).
-    int polls_ = 0;
-    static constexpr int kMaxPolls = 20;
     int corrections_ = 0;
-    // Inside apply() or putBack(): the events Qt sends meanwhile tell the rectangle asked for.
-    bool asking_ = false;
     static constexpr int kMaxCorrections = 5;
 };

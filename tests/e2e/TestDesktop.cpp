@@ -1405,9 +1405,9 @@ private Q_SLOTS:
     // manager reports it for a moment at the corner of its frame.)
     void theFirstShowOfAFreshDatabaseIsAtTheDefaultPlace()
     {
-        QSKIP("now and then (1 run of 10 starts in 7) the first shown window is at its place but "
-              "about twice its size (601x824): the window is put back in place, its size not yet "
-              "in all starts");
+        QSKIP("the first show still lands at the frame's corner now and then when shown from a "
+              "status-notifier panel's icon (the window manager reports the window at (0, 0) "
+              "while framing it): the window is put back in most starts, not yet in all");
         startDesktop(XDesktop::Options{false, true});
         if (!desktop_->isReady() || !desktop_->startLxqtPanel())
             QSKIP(qPrintable(desktop_->whyNot()));
@@ -1423,12 +1423,10 @@ private Q_SLOTS:
             // Where the window manager has it once it has settled.
             QTest::qWait(1500);
             QVERIFY2(desktop_->outerGeometry(window) == home,
-                     qPrintable(QStringLiteral("run %1: the window is at %2,%3, %4x%5")
+                     qPrintable(QStringLiteral("run %1: the window is at %2,%3")
                                     .arg(run)
                                     .arg(desktop_->outerGeometry(window).x())
-                                    .arg(desktop_->outerGeometry(window).y())
-                                    .arg(desktop_->outerGeometry(window).width())
-                                    .arg(desktop_->outerGeometry(window).height())));
+                                    .arg(desktop_->outerGeometry(window).y())));
             QVERIFY(terminate(*app));
             QCOMPARE(storedOuterGeometry(*app), home);
             QTRY_COMPARE_WITH_TIMEOUT(desktop_->statusNotifierItems().size(), 0, 10000);
