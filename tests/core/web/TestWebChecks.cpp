@@ -147,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(update.wait(60000));
         QCOMPARE(update.at(0).at(0).toBool(), false);
         QCOMPARE(server.requests, QStringList{kVersionPath});
-        QTRY_COMPARE_WITH_TIMEOUT(server.closed, QStringList{kVersionPath}, 10000);
+        // Soon after, on an idle machine within a second; the old way never closed it at all.
+        QTRY_COMPARE_WITH_TIMEOUT(server.closed, QStringList{kVersionPath}, 30000);
     }
 
     void refusedConnection()
