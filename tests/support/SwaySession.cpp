@@ -115,6 +115,11 @@ QProcessEnvironment SwaySession::environment() const
 {
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    // A sanitizer build's settings (its leak check off) hold for the programs run here too.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name))
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
     env.insert(QStringLiteral("HOME"), home_.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path() + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-1"));
